@@ -1,5 +1,7 @@
 #include "platform/tree_content.h"
 
+#include "platform/gbk_characters.h"
+
 #include <algorithm>
 
 namespace {
@@ -78,8 +80,8 @@ std::string capTreeItemText(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::size_t kept = 0;
     while (kept < text.size()) {
-        // A byte from 0x80 starts a double-byte character, so a lone one in the last place is left out.
-        const std::size_t length = static_cast<unsigned char>(text[kept]) >= 0x80 ? 2 : 1;
+        // A lead byte alone in the last place is left out.
+        const std::size_t length = isLeadByte(text[kept]) ? 2 : 1;
         if (kept + length > kTreeItemTextCap)
             break;
         kept += length;

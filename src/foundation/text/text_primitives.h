@@ -1,23 +1,15 @@
 #pragma once
 
+#include "platform/gbk_characters.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The primitives every GBK text operation rests on. A character is one byte below 0x80, or a byte of 0x80 or
-// above with the byte after it; matches are tried only at character starts. Positions count bytes from 1;
+// The primitives every GBK text operation rests on. A character is a lead byte (0x81-0xFE) with the byte after
+// it, or any other single byte; matches are tried only at character starts. Positions count bytes from 1;
 // -1 means not found. Ignoring case folds only the ASCII letters, never the second byte of a character (B0 41
 // and B0 61 are different characters). The searches, replace and split take time linear in the text.
-
-// True when the byte starts a double-byte character.
-inline bool isLeadByte(char byte) {
-    return static_cast<unsigned char>(byte) >= 0x80;
-}
-
-// Bytes of the character that starts at the index (1 at the end of the text, where a lead byte stands alone).
-inline std::size_t characterLength(std::string_view text, std::size_t index) {
-    return isLeadByte(text[index]) && index + 1 < text.size() ? 2 : 1;
-}
 
 // The first occurrence at or after the start position (0 or below: the start of the text), counting character
 // starts from that position. An empty wanted text is found at 1 in a non-empty text.
