@@ -22,6 +22,16 @@ void substituteQuestionMark(const void*, UConverterToUnicodeArgs* args, const ch
     ucnv_cbToUWriteUChars(args, &questionMark, 1, 0, error);
 }
 
+// ICU's own substitute callback drops the default-ignorable code points (U+200B, U+00AD, ...) without a
+// trace; Windows writes its default character for every one it cannot show, as for any other.
+void substituteForUnmappable(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                             UConverterCallbackReason reason, UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteSub(args, 0, error);
+}
+
 struct ConverterDeleter {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
@@ -37,6 +47,7 @@ UConverter* converterFor(Charset charset) {
         if (U_FAILURE(error) || !slot)
             return nullptr;
         ucnv_setToUCallBack(slot.get(), substituteQuestionMark, nullptr, nullptr, nullptr, &error);
+        ucnv_setFromUCallBack(slot.get(), substituteForUnmappable, nullptr, nullptr, nullptr, &error);
         // As a string, so that UTF-16 gets its two-byte form of it.
         const UChar questionMark = u'?';
         ucnv_setSubstString(slot.get(), &questionMark, 1, &error);

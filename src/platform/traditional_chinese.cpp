@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/embedded_data.h"
+#include "platform/gbk_characters.h"
 
 #include <array>
 #include <cstdint>
@@ -55,7 +56,7 @@ std::string mapToTraditional(std::string_view gbk) {
     const CodeTable& table = traditionalTable();
     std::string out(gbk);
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        if (static_cast<unsigned char>(out[i]) < 0x80)
+        if (!isLeadByte(out[i]))
             continue;
         const std::uint16_t mapped = table[doubleByteCode(out[i], out[i + 1])];
         out[i] = static_cast<char>(mapped >> 8);

@@ -3,6 +3,7 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "platform/gbk_literal.h"
+#include "support/single_byte_characters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,34 @@ TEST(HtmlQueryContent, ContentOnlyDropsTheTags) {
     // Nested elements are found also when one follows its parent's opening tag directly.
     EXPECT_EQ(query.findAnyElements("<div><div>a</div></div><img/>", "div|img", contentOnly()), 3);
     EXPECT_EQ(allElementTexts(query), (std::vector<std::string>{"<div>a</div>", "a", ""}));
+}
+
+// The euro sign and 0xFF are characters of their own: the tag mark, quote, blank or letter after one counts.
+TEST(HtmlQuerySingleByteCharacters, LeaveWhatFollowsThemToTheMarkup) {
+    HtmlQuery query;
+    for (const std::string& single : kSingleHighBytes) {
+        SCOPED_TRACE(toHex(single));
+        EXPECT_EQ(query.findElements("<tr><td>100" + single + "</td><td>2</td></tr>", "td", contentOnly(), 1),
+                  "100" + single);
+        EXPECT_EQ(query.findElements(single + "<b>x</b>", "b", contentOnly()), "x");
+        EXPECT_EQ(query.findElements("<td class=a" + single + ">x</td>", "td", contentOnly()), "x");
+        EXPECT_EQ(query.findAnyElements("<p>" + single + "<p>a" + single + "</p>" + single + "</p>", "p"), 2);
+        EXPECT_EQ(query.elementText(1), "<p>" + single + "<p>a" + single + "</p>" + single + "</p>");
+
+        const std::string titled = "<td title=\"" + single + "\">";
+        EXPECT_EQ(query.findElements(titled + "x</td>", "td", attributeFilter("title", single)),
+                  titled + "x</td>");
+        ElementFilter words;
+        words.wordFilter = "logo";
+        EXPECT_EQ(query.findElements("<img alt=" + single + "Logo>", "img", words),
+                  "<img alt=" + single + "Logo>");
+
+        EXPECT_EQ(HtmlQuery::attribute("<img src=\"a" + single + "\" alt=b>", "src"), "a" + single);
+        EXPECT_EQ(HtmlQuery::attribute("<img src='a" + single + "' alt=b>", "src"), "a" + single);
+        EXPECT_EQ(HtmlQuery::attribute("<img src=a" + single + " alt=b>", "src"), "a" + single);
+        EXPECT_EQ(HtmlQuery::attribute("<img id=" + single + "1>", "id"), single + "1");
+        EXPECT_EQ(query.tightenEquals("a" + single + " = b"), "a" + single + "=b");
+    }
 }
 
 TEST(HtmlQueryFilters, MatchesAttributesQuotedOrNot) {
@@ -386,9 +415,9 @@ private:
 };
 
 TEST(TagIndex, AgreesWithAPlainScanOnRandomMarkup) {
-    const std::vector<std::string> pieces = {"<a>",  "</a>", "<a ",  "<ab>",       "</ab>",      "<a/>",
-                                             "<",    ">",    "</>",  "<ax",        "a",          " ",
-                                             "\xD6", "\xD0", "<a1>", "<\xD6\xD0>", "</\xD6\xD0>"};
+    const std::vector<std::string> pieces = {
+        "<a>", "</a>", "<a ",  "<ab>", "</ab>", "<a/>",       "<",           ">",    "</>", "<ax",
+        "a",   " ",    "\xD6", "\xD0", "<a1>",  "<\xD6\xD0>", "</\xD6\xD0>", "\x80", "\xFF"};
     const std::vector<std::string> names = {"a", "ab", "", "\xD6\xD0"};
     std::mt19937 random(20240501);
     for (int round = 0; round < 3000; ++round) {

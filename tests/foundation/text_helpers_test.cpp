@@ -1,6 +1,7 @@
 #include "foundation/text/text_helpers.h"
 
 #include "platform/gbk_literal.h"
+#include "support/single_byte_characters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,25 @@ TEST(RightChars, TakesLastCharactersWithoutCuttingOne) {
         {"\r\na", 1, 0, "a"},
     };
     expectCuts(rightChars, cases);
+}
+
+TEST(SingleByteCharacters, CountAloneAndLeaveTheMarkerAfterThemWhole) {
+    for (const std::string& single : kSingleHighBytes) {
+        for (const std::string& delimiter : kDelimitersAfterSingleByte) {
+            const std::string text = single + delimiter;
+            SCOPED_TRACE(toHex(text));
+            const int delimiterChars = countChars(delimiter);
+            EXPECT_EQ(countChars(text), 1 + delimiterChars);
+            EXPECT_EQ(leftChars(text, 1), single);
+            EXPECT_EQ(rightChars(text, delimiterChars), delimiter);
+            const std::string page = text + "v" + text + "w";
+            int position = 0;
+            EXPECT_EQ(textBetween(page, delimiter, delimiter, position), "v" + single);
+            std::string start = delimiter;
+            std::string end = delimiter;
+            EXPECT_EQ(textBetweenSimple(page, start, end, 0, 0, nullptr, true), "v" + single);
+        }
+    }
 }
 
 TEST(BatchReplace, ReplacesItemByItem) {

@@ -1,5 +1,6 @@
 #include "foundation/text/text_primitives.h"
 
+#include "support/single_byte_characters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,8 @@ bool matchesAtCharacterStart(const std::string& text, std::size_t at, const std:
         if (isLeadByte(wanted[i]) || !ignoreCase) {
             if (text.compare(at + i, characterLength(wanted, i), wanted, i, characterLength(wanted, i)) != 0)
                 return false;
-        } else if (std::tolower(static_cast<unsigned char>(text[at + i])) != std::tolower(wanted[i]) ||
+        } else if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
+                       std::tolower(static_cast<unsigned char>(wanted[i])) ||
                    isLeadByte(text[at + i])) {
             return false;
         }
@@ -133,7 +135,7 @@ int referenceFindBackward(const std::string& text, const std::string& wanted, st
 
 TEST(SearchAgreesWithDefinition, OnRandomTexts) {
     // Few distinct bytes, so that matches, near-matches and second bytes that look like first bytes abound.
-    const std::string alphabet = "aAb^" + hexBytes("B0 C1");
+    const std::string alphabet = "aAb^" + hexBytes("B0 C1 80 FF");
     std::mt19937 random(20240601);
     auto randomText = [&](std::size_t maxLength) {
         std::string text(random() % (maxLength + 1), ' ');
@@ -233,6 +235,24 @@ TEST(CaseFolding, TouchesOnlyAsciiLettersAtCharacterStarts) {
     EXPECT_TRUE(equalsIgnoreCase("AbC", "aBc"));
     EXPECT_FALSE(equalsIgnoreCase("abc", "abcd"));
     EXPECT_FALSE(equalsIgnoreCase(hexBytes("B0 41"), hexBytes("B0 61")));
+}
+
+TEST(SingleByteCharacters, LeaveTheNextByteACharacterStart) {
+    for (const std::string& single : kSingleHighBytes) {
+        for (const std::string& delimiter : kDelimitersAfterSingleByte) {
+            const std::string text = "x" + single + delimiter + "y";
+            SCOPED_TRACE(toHex(text));
+            EXPECT_EQ(findText(text, delimiter), 3);
+            EXPECT_EQ(findText(toLowerAscii(text), delimiter, 1, true), 3);
+            EXPECT_EQ(findTextBackward(text, delimiter), 3);
+            EXPECT_EQ(findTextBackward(text, delimiter, 3 + static_cast<int>(delimiter.size())), 3);
+            EXPECT_EQ(replaceText(text, delimiter, "#"), "x" + single + "#y");
+            EXPECT_EQ(splitText(text, delimiter), (std::vector<std::string>{"x" + single, "y"}));
+        }
+        EXPECT_EQ(toLowerAscii(single + "AB"), single + "ab");
+        EXPECT_TRUE(equalsIgnoreCase(single + "A", single + "a"));
+        EXPECT_EQ(trimSpaces(single + hexBytes("A1 A1") + " "), single) << "then a full-width space";
+    }
 }
 
 struct IntegerCase {

@@ -1,4 +1,5 @@
 #include "foundation/text/web_encodings.h"
+#include "support/single_byte_characters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ TEST(WebEncodings, Utf8ToGbkShowsWhatItCannotTakeAsQuestionMarks) {
     EXPECT_EQ(utf8ToGbk(utf8Bytes(u8"\U0001F600x")), "?x");
     EXPECT_EQ(utf8ToGbk(hexBytes("41 FF 42")), "A?B");
     EXPECT_EQ(utf8ToGbk(hexBytes("41 E4 B8")), "A?") << "a sequence cut off at the end";
+    EXPECT_EQ(utf8ToGbk(hexBytes("E2 80 8B")), "?") << "an ignorable character is one GBK cannot show";
 }
 
 // ---- URL encoding ----
@@ -137,6 +139,8 @@ TEST(WebEncodings, JsonUnescape) {
         {"\\\"q\\\" http:\\/\\/x\\n", false, "\"q\" http://x\r\n"},
         {"\\\\ \\r \\b \\f", false, "\\\\ \\r \\b \\f"},
         {"\\u4e2d\\n", true, hexBytes("D6 D0") + "\\n"},
+        {"a\\u200bb", false, "a?b"},
+        {"\\u20ac\\u00ad", false, "\x80?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toHex(jsonUnescape(c.text, c.raw)), toHex(c.expected)) << c.text;
@@ -173,9 +177,29 @@ TEST(WebEncodings, DecodeHtmlEntities) {
         {"&#x100000041;&#99999999999;", "??"},
         {"&#x00000000004e2d;", hexBytes("D6 D0")},
         {"&#xD800;", "?"},
+        // Ignorable characters are characters GBK cannot show like any other.
+        {"a&shy;b", "a?b"},
+        {"a&#8203;b", "a?b"},
+        {"a&zwnj;b", "a?b"},
+        {"&euro;&#8364;&#x20AC;", "\x80\x80\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toHex(decodeHtmlEntities(c.text)), toHex(c.expected)) << c.text;
+}
+
+// The euro sign and 0xFF are characters of their own, so an escape right after one is still read.
+TEST(WebEncodings, SingleByteCharactersLeaveTheNextByteToTheCoding) {
+    for (const std::string& single : kSingleHighBytes) {
+        const std::string hex = single == "\x80" ? "%80" : "%FF";
+        SCOPED_TRACE(hex);
+        EXPECT_EQ(jsonUnescape(single + "\\u0041" + single + "\\\"" + single + "\\n"),
+                  single + "A" + single + "\"" + single + "\r\n");
+        EXPECT_EQ(decodeHtmlEntities(single + "&lt;" + single + "&#49;"), single + "<" + single + "1");
+        EXPECT_EQ(urlEncode(single + "a" + single + " "), hex + "a" + hex + "%20");
+        EXPECT_EQ(urlDecode(hex + "%41" + hex + "&"), single + "A" + single + "&");
+        EXPECT_EQ(urlDecode(urlEncode(single + "1", true), true), single + "1");
+        EXPECT_EQ(rewriteCharsetToGb2312(single + "charset=utf-8"), single + "charset=gb2312");
+    }
 }
 
 TEST(WebEncodings, EveryHtml4NameIsDecoded) {

@@ -5,6 +5,7 @@
 #include "platform/event_pump.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
+#include "support/single_byte_characters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,8 @@ std::string withoutLastCharacter(const std::string& word) {
 
 // Words, words without their last character, single characters, spaces and line breaks.
 std::string mixedText(std::mt19937& random, const std::vector<std::string>& words, std::size_t pieces) {
-    const std::string extras[] = {" ", "\r\n", "\r",      "\n",      "A",      "b",
-                                  "Q", "1",    GBK("，"), GBK("的"), GBK("中")};
+    const std::string extras[] = {" ", "\r\n", "\r",   "\n",      "A",       "b",      "Q",
+                                  "1", "\x80", "\xFF", GBK("，"), GBK("的"), GBK("中")};
     std::string text;
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::string& word = words[random() % words.size()];
@@ -196,6 +197,20 @@ TEST(WordSegmenter, SplitsByLongestWordFirst) {
     }
 }
 
+TEST(WordSegmenter, SingleByteCharactersAreUnitsOfTheirOwn) {
+    for (const std::string& single : kSingleHighBytes) {
+        for (const std::string& delimiter : kDelimitersAfterSingleByte)
+            EXPECT_EQ(WordSegmenter::countUnits(single + delimiter), 1 + WordSegmenter::countUnits(delimiter))
+                << toHex(single + delimiter);
+        const std::string text = single + GBK("中国") + single + "In" + single + "\r\n";
+        EXPECT_EQ(toHex(wordSegmenter().segment(text, "|", nullptr, 0, false, true)),
+                  toHex(single + "|" + GBK("中国") + "|" + single + "|In|" + single + "|\r\n|"));
+        std::string buffer = single + "&nbsp;" + single + "&lt;";
+        WordSegmenter::stripMarkup(buffer);
+        EXPECT_EQ(toHex(buffer), toHex(single + single));
+    }
+}
+
 TEST(WordSegmenter, StripsTagsAndNamedEntities) {
     const std::pair<std::string, std::string> cases[] = {
         {GBK("<p>中&NBSP;国&#160;</p>"), GBK("中国&#160;")},
@@ -223,9 +238,9 @@ TEST(WordSegmenter, StripsEntitiesAsOnePassPerNameOverTheWholeText) {
         "&rsquo;|&permil;|&prime;|&Prime;|&larr;|&uarr;|&rarr;|&darr;|&radic;|&prop;|&infin;|&ang;|&and;|&or;"
         "|"
         "&cap;|&cup;|&int;|&there4;|&sim;|&asymp;|&ne;|&equiv;|&le;|&ge;|&oplus;|&perp;|&amp;";
-    const std::string fragments[] = {"&",    "amp;",   "nbsp;", "&lt;",     "l",       "t;",
-                                     ";",    "&NBSP;", "&Ge;",  "ge",       GBK("中"), "\x81",
-                                     "\xFE", "A",      " ",     "&there4;", "&#8220;"};
+    const std::string fragments[] = {"&",      "amp;",     "nbsp;",   "&lt;",    "l",    "t;",   ";",
+                                     "&NBSP;", "&Ge;",     "ge",      GBK("中"), "\x81", "\xFE", "A",
+                                     " ",      "&there4;", "&#8220;", "\x80",    "\xFF"};
     std::mt19937 random(11);
     for (int round = 0; round < 300; ++round) {
         std::string text;

@@ -52,6 +52,28 @@ TEST(CodePage, WhatGbkCannotShowBecomesQuestionMark) {
     EXPECT_EQ(decodeToUtf16(hexBytes("D6"), Charset::Gbk), u"?");
 }
 
+// Unicode's default-ignorable code points are characters the code pages cannot show, like any other.
+TEST(CodePage, IgnorableCodePointsBecomeQuestionMarks) {
+    const std::pair<char16_t, char16_t> ranges[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8},
+    };
+    for (const auto& [first, last] : ranges) {
+        for (char16_t unit = first; unit <= last; ++unit) {
+            const std::u16string text = {u'a', unit, u'b'};
+            SCOPED_TRACE(toHex(encodeFromUtf16(text, Charset::Utf16Be)));
+            for (const Charset charset : {Charset::Gbk, Charset::Big5, Charset::Big5Hkscs})
+                EXPECT_EQ(encodeFromUtf16(text, charset), "a?b");
+            EXPECT_EQ(transcode(encodeFromUtf16(text, Charset::Utf8), Charset::Utf8, Charset::Gbk), "a?b");
+        }
+    }
+    EXPECT_EQ(encodeFromUtf16(u"\u200B", Charset::Gbk), "?") << "also alone";
+    // A lone surrogate cannot be written in UTF-8 or UTF-16 either.
+    EXPECT_EQ(encodeFromUtf16(std::u16string{u'a', 0xD800, u'b'}, Charset::Utf8), "a?b");
+    EXPECT_EQ(toHex(encodeFromUtf16(std::u16string{u'a', 0xDC00}, Charset::Utf16Le)), "61 00 3F 00");
+}
+
 TEST(CodePage, Transcodes) {
     EXPECT_EQ(transcode(hexBytes("D6 D0 CE C4"), Charset::Gbk, Charset::Utf8), utf8Bytes(u8"中文"));
     EXPECT_EQ(toHex(transcode(utf8Bytes(u8"中文"), Charset::Utf8, Charset::Gbk)), "D6 D0 CE C4");
@@ -66,6 +88,9 @@ TEST(TraditionalChinese, MapsOneCharacterForOne) {
     EXPECT_EQ(traditional, GBK("漢字發展a國"));
     EXPECT_EQ(mapToTraditional(""), "");
     EXPECT_EQ(mapToTraditional("abc"), "abc");
+    // The euro sign and 0xFF stand alone, so the character after one is still mapped.
+    EXPECT_EQ(mapToTraditional("\x80" + GBK("国") + "\xFF" + GBK("发")),
+              "\x80" + GBK("國") + "\xFF" + GBK("發"));
 }
 
 int pumpCalls = 0;

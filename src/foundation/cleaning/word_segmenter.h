@@ -37,8 +37,8 @@ public:
     static std::string keywordFrequency(std::vector<std::string>& words, int topN,
                                         std::vector<WordFrequency>* counts = nullptr);
 
-    // A unit is one byte below 0x80, or a byte of 0x80 or above with the byte after it (a lone one at the end
-    // belongs to no unit). Line breaks: mode 1 makes a CR LF pair one unit and a lone CR or LF one; mode 2
+    // A unit is a lead byte (0x81-0xFE) with the byte after it (a lone one at the end belongs to no unit), or
+    // any other byte. Line breaks: mode 1 makes a CR LF pair one unit and a lone CR or LF one; mode 2
     // makes each CR and LF a unit; mode 0 joins them to the unit of the next character (none at the end). Any
     // other mode acts as mode 1.
     static std::size_t countUnits(std::string_view bytes, int mode = 1);

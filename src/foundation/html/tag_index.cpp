@@ -18,8 +18,8 @@ std::string closingTagOf(std::string_view name) {
     return closing;
 }
 
-// Whether a character starts at the position, given that one starts at `known` before it: the bytes of 0x80
-// and above in front of it pair up.
+// Whether a character starts at the position, given that one starts at `known` before it: the lead bytes in
+// front of it pair up.
 bool startsCharacter(std::string_view bytes, std::size_t known, std::size_t at) {
     std::size_t runStart = at;
     while (runStart > known && isLeadByte(bytes[runStart - 1]))

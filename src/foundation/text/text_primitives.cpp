@@ -23,18 +23,18 @@ inline unsigned char fold(char c) {
     return kFold[static_cast<unsigned char>(c)];
 }
 
-// Start of the run of bytes of 0x80 or above that ends just before `at`, not going below `floor`. A character
-// starts there: a byte below 0x80 never begins a double-byte character, so the byte after it starts one.
-std::size_t highRunStart(std::string_view text, std::size_t floor, std::size_t at) {
+// Start of the run of lead bytes that ends just before `at`, not going below `floor`. A character starts
+// there: any other byte ends a character, so the byte after it starts one.
+std::size_t leadRunStart(std::string_view text, std::size_t floor, std::size_t at) {
     while (at > floor && isLeadByte(text[at - 1]))
         --at;
     return at;
 }
 
 // The first character start at or after `target`, given a character start `known` at or before it. Inside a
-// run of high bytes the characters are pairs, so only the run in front of `target` is read.
+// run of lead bytes the characters are pairs, so only the run in front of `target` is read.
 std::size_t characterStartFrom(std::string_view text, std::size_t known, std::size_t target) {
-    const std::size_t runStart = highRunStart(text, known, target);
+    const std::size_t runStart = leadRunStart(text, known, target);
     return std::min(text.size(), target + ((target - runStart) & 1));
 }
 
@@ -182,7 +182,7 @@ int findTextBackward(std::string_view text, std::string_view wanted, int before,
     // a page is walked backwards) costs little, and a miss still reads the text about twice.
     std::size_t stretch = std::max<std::size_t>(2 * wanted.size(), 256);
     while (true) {
-        const std::size_t from = highRunStart(window, 0, limit > stretch ? limit - stretch : 0);
+        const std::size_t from = leadRunStart(window, 0, limit > stretch ? limit - stretch : 0);
         const std::size_t at = matcher.find(window, from, TokenMatcher::Which::last);
         if (at != npos)
             return static_cast<int>(at) + 1;
