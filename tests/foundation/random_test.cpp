@@ -293,6 +293,10 @@ TEST(RandomText, FullWidthAndTraditionalForms) {
         EXPECT_EQ(static_cast<unsigned char>(wide[i]), 0xA3) << toHex(wide);
 
     EXPECT_EQ(randomText(2, true, true, true, true, true, false, CustomTable, GBK("国")), GBK("國國"));
+    // A two-byte draw of the euro sign and a letter is two characters, and the letter is widened.
+    const std::string euroAndLetter = hexBytes("80 61");
+    EXPECT_EQ(toHex(randomText(1, true, false, true, true, true, false, CustomTable, euroAndLetter)),
+              "80 A3 E1");
 }
 
 TEST(IsBitSet, TestsTheMaskBits) {

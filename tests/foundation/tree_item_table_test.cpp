@@ -109,6 +109,9 @@ TEST(TreeContent, TextIsCappedAtACharacterBoundary) {
         {std::string(508, 'a') + zhong + "b", 510},
         {std::string(600, 'a'), 510},
         {std::string(510, 'a'), 510},
+        // The euro sign and 0xFF are one byte each.
+        {std::string(509, 'a') + "\x80" + "b", 510},
+        {std::string(508, 'a') + "\xFF" + zhong, 509},
         {"ab" + std::string(1, '\0') + "cd", 2},
     };
     for (const Case& c : cases) {
