@@ -35,6 +35,8 @@ TEST(CountChars, CountsCharactersAndLineBreaksByMode) {
         {kZhongWen, 1, 2},
         {kHead + kHair, 1, 2},
         {"a" + hexBytes("D6"), 1, 1},
+        {"a" + hexBytes("80"), 1, 2}, // the euro sign and 0xFF are characters, also at the end
+        {"a" + hexBytes("FF"), 1, 2},
         {"", 1, 0},
     };
     for (const CountCase& c : cases)

@@ -202,6 +202,7 @@ TEST(WordSegmenter, SingleByteCharactersAreUnitsOfTheirOwn) {
         for (const std::string& delimiter : kDelimitersAfterSingleByte)
             EXPECT_EQ(WordSegmenter::countUnits(single + delimiter), 1 + WordSegmenter::countUnits(delimiter))
                 << toHex(single + delimiter);
+        EXPECT_EQ(WordSegmenter::countUnits("a" + single), 2u) << "also at the end";
         const std::string text = single + GBK("中国") + single + "In" + single + "\r\n";
         EXPECT_EQ(toHex(wordSegmenter().segment(text, "|", nullptr, 0, false, true)),
                   toHex(single + "|" + GBK("中国") + "|" + single + "|In|" + single + "|\r\n|"));
