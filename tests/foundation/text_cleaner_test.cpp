@@ -340,6 +340,9 @@ TEST(TextCleaner, TheBytes80AndFFAreCharactersOfTheirOwnBeforeEveryDelimiter) {
         {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~<b>x~</b>~", "~x~~"},
         {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "a<b ~>c~<p>~\r\n", "ac~\r\n~\r\n"},
         {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~&amp;~&#65;~&lt;", "~&~A~<"},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "&#8364;&#65;~&#x41;",
+         "\x80"
+         "A~A"},
         {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~Width<1", GBK("~Width＜1")},
         {[](std::string_view t) { return cleaner.stripTags(t, 1, true); }, "~<a href=~>t~</a>~", "~~"},
         {[](std::string_view t) { return cleaner.removeLinks(t, 1); }, "~<A x>t~/a>~<a>", "~~<a>"},

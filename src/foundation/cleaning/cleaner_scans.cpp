@@ -49,8 +49,8 @@ std::size_t pairIndex(char lead, char trail) {
 const std::bitset<0x10000>& hanziPairs() {
     static const std::bitset<0x10000> pairs = [] {
         std::string candidates;
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        for (int lead = 0x80; lead <= 0xFF; ++lead)
+            for (int trail = 0x40; trail <= 0xFE && isLeadByte(static_cast<char>(lead)); ++trail) {
                 candidates += static_cast<char>(lead);
                 candidates += static_cast<char>(trail);
                 candidates += '\n';
@@ -233,8 +233,8 @@ std::size_t findAsciiCharacter(std::string_view text, char byte, std::size_t fro
         if (!hit)
             return npos;
         const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        // The high bytes in front pair up from the last character start before them: an odd run takes the
-        // hit.
+        // The byte after any other byte starts a character, so the lead bytes in front pair up from the first
+        // of them: an odd run takes the hit.
         std::size_t runStart = at;
         while (runStart > from && isLeadByte(text[runStart - 1]))
             --runStart;
