@@ -49,12 +49,15 @@ std::size_t pairIndex(char lead, char trail) {
 const std::bitset<0x10000>& hanziPairs() {
     static const std::bitset<0x10000> pairs = [] {
         std::string candidates;
-        for (int lead = 0x80; lead <= 0xFF; ++lead)
-            for (int trail = 0x40; trail <= 0xFE && isLeadByte(static_cast<char>(lead)); ++trail) {
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            if (!isLeadByte(static_cast<char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 candidates += static_cast<char>(lead);
                 candidates += static_cast<char>(trail);
                 candidates += '\n';
             }
+        }
         const std::u16string units = decodeToUtf16(candidates, Charset::Gbk);
         std::bitset<0x10000> found;
         std::size_t pair = 0;

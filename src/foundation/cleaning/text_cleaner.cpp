@@ -49,11 +49,10 @@ const std::string& flattenLinesPattern() {
 
 // A matcher that fails on the text (its time limit, on a pathological page) gives the empty text; the step
 // then leaves the text as it was. An empty result is only real when the pattern matched somewhere.
-std::string replaceMatches(std::string_view text, std::string_view pattern,
-                           std::string_view replacement = {}) {
+std::string removeMatches(std::string_view text, std::string_view pattern) {
     RegexMatcher matcher;
     matcher.create(pattern);
-    std::string replaced = matcher.replace(text, replacement);
+    std::string replaced = matcher.replace(text);
     if (replaced.empty() && !text.empty() && matcher.execute(text) == 0)
         return std::string(text);
     return replaced;
@@ -63,7 +62,7 @@ std::string replaceMatches(std::string_view text, std::string_view pattern,
 std::string removeMatchesOrShow(std::string_view text, int mode, std::string_view pattern) {
     if (mode == 0)
         return std::string(pattern);
-    return replaceMatches(text, pattern);
+    return removeMatches(text, pattern);
 }
 
 // The fixed list, then the caller's items behind a "|" when there are any.
@@ -115,7 +114,7 @@ std::string tagPattern(bool removeWholeLinks) {
 std::string TextCleaner::separateParagraphs(std::string_view text, int mode) const {
     if (mode == 0)
         return blankLinePattern();
-    const std::string withoutBlankLines = replaceMatches(unifyLineBreaks(text), blankLinePattern());
+    const std::string withoutBlankLines = removeMatches(unifyLineBreaks(text), blankLinePattern());
     return replaceText(withoutBlankLines, "\r\n", "\r\n\r\n");
 }
 
