@@ -3,6 +3,7 @@
 #include "foundation/regex/regex_matcher.h"
 #include "fuzz_input.h"
 #include "platform/code_page.h"
+#include "platform/gbk_literal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,17 @@
 namespace {
 
 // Well-formed GBK, where the text model's characters are the matcher's: the text survives the round trip
-// through UTF-16, and holds none of the single bytes 0x80 and 0xFF that the text model pairs with the next.
+// through UTF-16 (0x80 and 0xFF included, which stand for U+20AC and U+F8F5).
 bool isWellFormedGbk(std::string_view text) {
-    return text.find('\x80') == std::string_view::npos && text.find('\xFF') == std::string_view::npos &&
-           encodeFromUtf16(decodeToUtf16(text, Charset::Gbk), Charset::Gbk) == text;
+    return encodeFromUtf16(decodeToUtf16(text, Charset::Gbk), Charset::Gbk) == text;
 }
 
 // The direct scans must give what their patterns give through the matcher.
-void expectSameAsPattern(const std::string& ours, std::string_view text, const std::string& pattern) {
+void expectSameAsPattern(const std::string& ours, std::string_view text, const std::string& pattern,
+                         std::string_view replacement = {}) {
     RegexMatcher matcher;
     matcher.create(pattern);
-    const std::string expected = matcher.replace(text, {});
+    const std::string expected = matcher.replace(text, replacement);
     // An empty result from the matcher may be its time limit.
     if (ours != expected && !(expected.empty() && !text.empty()))
         std::abort();
@@ -35,6 +36,10 @@ void checkScansAgainstPatterns(const TextCleaner& cleaner, std::string_view text
     expectSameAsPattern(cleaner.removeUrls(text, 1), text, cleaner.removeUrls({}, 0));
     expectSameAsPattern(cleaner.removeWhitespace(text, 1), text, cleaner.removeWhitespace({}, 0));
     expectSameAsPattern(cleaner.stripTags(text, 1, false, true, true, true), text, cleaner.stripTags({}, 0));
+    expectSameAsPattern(cleaner.stripTags(text, 1, true, true, true, true), text,
+                        cleaner.stripTags({}, 0, true));
+    expectSameAsPattern(cleaner.removeLinks(text, 1), text, cleaner.removeLinks({}, 0));
+    expectSameAsPattern(cleaner.titleBeforeSeparator(text), text, GBK("(.+?)(-|_|—).+"), "$1");
 }
 
 void maskAndRestore(std::string_view text, std::string_view placeholder, bool discard) {
@@ -42,8 +47,10 @@ void maskAndRestore(std::string_view text, std::string_view placeholder, bool di
     const std::string masked = masker.mask(text, placeholder, discard);
     const std::string restored = masker.restore(masked);
     masker.restore(masked, true);
-    // With the default placeholder, a text that cannot hold one comes back whole.
-    if (placeholder.empty() && !discard && text.find('\xFF') == std::string_view::npos && restored != text)
+    // With the default placeholder, which is made of a byte the text does not hold, the text comes back
+    // whole.
+    const bool placeholderByteInText = text.find(masker.placeholder().front()) != std::string_view::npos;
+    if (placeholder.empty() && !discard && !placeholderByteInText && restored != text)
         std::abort();
 }
 

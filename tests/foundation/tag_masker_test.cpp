@@ -38,8 +38,6 @@ TEST(TagMasker, MasksTagsFromTheEndAndLeavesUnbalancedBrackets) {
          false,
          "{x}" + GBK("文") + "{x}",
          {"</a>", GBK("<a title=\"中\">")}},
-        // Only the tags disappear: bytes of the text that look like the default placeholder stay.
-        {kFf10 + "<b>" + kFf10, "", true, kFf10 + kFf10, {}},
         {"", "{x}", false, "", {}},
         {"no tags", "", true, "no tags", {}},
     };
@@ -85,6 +83,33 @@ TEST(TagMasker, RestoresTagsInDocumentOrder) {
         EXPECT_EQ(masker.restore(c.changed, c.appendLeftovers), c.restored)
             << c.original << " / " << c.changed;
         EXPECT_EQ(masker.restore(c.changed, c.appendLeftovers), c.restored) << "restore changes nothing";
+    }
+}
+
+TEST(TagMasker, ATextHoldingFFIsMaskedWithAByteItDoesNotHold) {
+    TagMasker masker;
+    // Only the tags disappear: the text's own 0xFF bytes stay.
+    EXPECT_EQ(toHex(masker.mask(kFf10 + "<b>" + kFf10, "", true)), toHex(kFf10 + kFf10));
+    EXPECT_EQ(masker.mask("\xFF\x01\x02<b>"), "\xFF\x01\x02" + std::string(10, '\x03'));
+    // Tab to CR are never used, since cleaning removes them.
+    EXPECT_EQ(masker.mask("\xFF\x01\x02\x03\x04\x05\x06\x07\x08<b>"),
+              "\xFF\x01\x02\x03\x04\x05\x06\x07\x08" + std::string(10, '\x0E'));
+    std::string allControlBytes = "\xFF";
+    for (char byte = 1; byte < 0x20; ++byte)
+        allControlBytes += byte;
+    EXPECT_EQ(masker.mask(allControlBytes + "<b>"), allControlBytes + kFf10);
+}
+
+TEST(TagMasker, TheBytes80AndFFBeforeABracketStayOutsideTheTags) {
+    for (const std::string byte : {"\x80", "\xFF"}) {
+        const std::string text = byte + "<b>" + byte + "<" + byte + "</b>" + byte + ">" + byte;
+        for (const std::string_view placeholder : {"", "{x}"}) {
+            TagMasker masker;
+            const std::string masked = masker.mask(text, placeholder);
+            const std::string& used = masker.placeholder();
+            EXPECT_EQ(toHex(masked), toHex(byte + used + byte + "<" + byte + used + byte + ">" + byte));
+            EXPECT_EQ(toHex(masker.restore(masked)), toHex(text));
+        }
     }
 }
 

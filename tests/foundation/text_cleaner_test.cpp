@@ -124,6 +124,37 @@ TEST(TextCleaner, AnyModeButZeroApplies) {
     EXPECT_EQ(cleaner.stripTags("<b>a</b>", -1), "a");
 }
 
+// ---- texts on which a pattern would run out of time ----
+
+std::string repeatedLines(std::string_view line, std::size_t lines) {
+    std::string text;
+    for (std::size_t n = 0; n < lines; ++n) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+TEST(TextCleaner, StepsComeBackWholeWhereTheirPatternFindsNothing) {
+    // Every "<abbr" starts a link that never closes: no "/a>" anywhere.
+    const std::string abbreviations =
+        repeatedLines(GBK("<abbr>缩写</abbr>正文<abbr>缩写</abbr>正文<abbr>缩写</abbr>正文"), 200);
+    EXPECT_EQ(cleaner.removeLinks(abbreviations, 1), abbreviations);
+    EXPECT_EQ(cleaner.stripTags(abbreviations, 1, true, true),
+              repeatedLines(GBK("缩写正文缩写正文缩写正文"), 200));
+
+    const std::string title(1 << 20, 'x');
+    EXPECT_EQ(cleaner.titleBeforeSeparator(title), title);
+}
+
+TEST(TextCleaner, AStepWhosePatternFailsLeavesTheTextAsItWas) {
+    // Each "<head>" makes the matcher look for "/head>" to the end of the text, past its time limit.
+    const std::string heads = repeatedLines("<head>", 1000);
+    EXPECT_EQ(cleaner.removeNonContentElements(heads, 1), heads);
+    // A result that is empty because everything matched stays empty.
+    EXPECT_EQ(cleaner.keepHanziLettersDigits("!? ", 1), "");
+}
+
 // ---- paragraphs and titles ----
 
 TEST(TextCleaner, SeparatesParagraphsByOneEmptyLine) {
@@ -289,6 +320,53 @@ TEST(TextCleaner, TurnsAPostedArticleIntoPlainText) {
               GBK("站群“更新”说明：详见谢谢！Price：3.5yuan&more。Width＜100中文"));
 }
 
+// ---- the single-byte characters 0x80 and 0xFF ----
+
+// "~" in a case stands for the byte under test.
+std::string withByte(std::string_view text, char byte) {
+    std::string replaced(text);
+    for (char& c : replaced)
+        if (c == '~')
+            c = byte;
+    return replaced;
+}
+
+TEST(TextCleaner, TheBytes80AndFFAreCharactersOfTheirOwnBeforeEveryDelimiter) {
+    const struct {
+        Operation operation;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~<b>x~</b>~", "~x~~"},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "a<b ~>c~<p>~\r\n", "ac~\r\n~\r\n"},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~&amp;~&#65;~&lt;", "~&~A~<"},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "&#8364;&#65;~&#x41;",
+         "\x80"
+         "A~A"},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1); }, "~Width<1", GBK("~Width＜1")},
+        {[](std::string_view t) { return cleaner.stripTags(t, 1, true); }, "~<a href=~>t~</a>~", "~~"},
+        {[](std::string_view t) { return cleaner.removeLinks(t, 1); }, "~<A x>t~/a>~<a>", "~~<a>"},
+        {[](std::string_view t) { return cleaner.unwrapLinks(t, 1); }, "~<a ~>t~</a>", "~t~"},
+        {[](std::string_view t) { return cleaner.removeWhitespace(t, 1); }, "~ 50~\r\n~\t~", "~50~~~"},
+        {[](std::string_view t) { return cleaner.removeUrls(t, 1); }, GBK("www.a.cn~ 后文"), GBK(" 后文")},
+        {[](std::string_view t) { return cleaner.removeUrls(t, 1); }, "~http://x~\"y~www.b~<", "~\"y~<"},
+        {[](std::string_view t) { return cleaner.keepAsciiWordChars(t, 1); }, "~a~1~ ", "a1"},
+        {[](std::string_view t) { return cleaner.trimLines(t, 1); }, " ~ \r\n \r\n", "~\r\n"},
+        {[](std::string_view t) { return cleaner.convertPunctuationWidth(t, true); }, "~1.5~,~\"q~\"~'a~'",
+         GBK("~1.5~，~“q~”~‘a~’")},
+        {[](std::string_view t) { return cleaner.convertPunctuationWidth(t, true); }, "~<b>~.~</b>~>",
+         GBK("~<b>~。~</b>~>")},
+        {[](std::string_view t) { return cleaner.convertPunctuationWidth(t, false); }, GBK("~，~”"), "~,~\""},
+        {[](std::string_view t) { return cleaner.titleBeforeSeparator(t); }, "a~-b\nc~_d~", "a~\nc~"},
+    };
+    for (const char byte : {'\x80', '\xFF'})
+        for (const auto& c : cases) {
+            const std::string input = withByte(c.input, byte);
+            EXPECT_EQ(toHex(c.operation(input)), toHex(withByte(c.expected, byte)))
+                << "input " << toHex(input);
+        }
+}
+
 // ---- the direct scans against the patterns they stand for ----
 
 std::string replaceByPattern(std::string_view text, std::string_view pattern,
@@ -327,9 +405,10 @@ std::string stripTagsAsWritten(std::string_view text) {
     return numericReferencesStepByStep(t);
 }
 
+// Masked with a placeholder that no test text holds, so that the default one is put to the test.
 std::string fullWidthAsWritten(std::string_view text) {
     TagMasker masker;
-    std::string t = masker.mask(text);
+    std::string t = masker.mask(text, "{x}");
     t = replaceByPattern(t, GBK("(\\d+)([\\.．])(\\d+)"), GBK("$1⊥$3"));
     t = batchReplace(t, GBK(",|. |.|;|:|?|!|．"), GBK("，|。|。|；|：|？|！|。"));
     t = replaceByPattern(t, GBK("(\\d+)⊥(\\d+)"), "$1.$2");
@@ -338,8 +417,11 @@ std::string fullWidthAsWritten(std::string_view text) {
     return masker.restore(t);
 }
 
-// Texts of up to twelve tokens drawn from the alphabet, the same ones on every run.
-std::vector<std::string> tokenTexts(const std::vector<std::string>& alphabet, int count) {
+// Texts of up to twelve tokens drawn from the alphabet and the single-byte characters 0x80 and 0xFF, the same
+// ones on every run.
+std::vector<std::string> tokenTexts(std::vector<std::string> alphabet, int count) {
+    alphabet.push_back("\x80");
+    alphabet.push_back("\xFF");
     std::mt19937 random(20240815);
     std::uniform_int_distribution<std::size_t> token(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> length(0, 12);
@@ -366,6 +448,29 @@ TEST(TextCleanerScans, StripTagsGivesWhatItsStepsGive) {
                       {"<",    ">",       "<p",      "</P>",  "<br>",   "<Br />", "</ br>", "</br>", "a",
                        " ",    GBK("中"), GBK("硍"), "width", "HEIGHT", "&",      "#",      ";",     "amp;",
                        "&lt;", "&gt",     "nbsp;",   "6",     "5",      "x",      "4E",     "\r\n"});
+}
+
+const std::vector<std::string> kLinkAlphabet = {"<a",   "<A ",     "<abbr>",  "<",   ">",   "/a>",
+                                                "/A>",  "/",       "a",       "A",   " ",   "x",
+                                                "\r\n", GBK("中"), GBK("硍"), "<p>", "</a>"};
+
+TEST(TextCleanerScans, StripTagsWithWholeLinksGivesWhatItsPatternGives) {
+    const std::string pattern = cleaner.stripTags({}, 0, true);
+    expectSameResults([](std::string_view t) { return cleaner.stripTags(t, 1, true, true, true, true); },
+                      [&](std::string_view t) { return replaceByPattern(t, pattern); }, kLinkAlphabet);
+}
+
+TEST(TextCleanerScans, RemoveLinksGivesWhatItsPatternGives) {
+    const std::string pattern = cleaner.removeLinks({}, 0);
+    expectSameResults([](std::string_view t) { return cleaner.removeLinks(t, 1); },
+                      [&](std::string_view t) { return replaceByPattern(t, pattern); }, kLinkAlphabet);
+}
+
+TEST(TextCleanerScans, TitleBeforeSeparatorGivesWhatItsPatternGives) {
+    // B0 5F is a character whose second byte is "_".
+    expectSameResults([](std::string_view t) { return cleaner.titleBeforeSeparator(t); },
+                      [](std::string_view t) { return replaceByPattern(t, GBK("(.+?)(-|_|—).+"), "$1"); },
+                      {"-", "_", GBK("—"), "a", " ", "\n", "\r\n", "\r", GBK("中"), hexBytes("B0 5F"), "--"});
 }
 
 TEST(TextCleanerScans, RemoveUrlsGivesWhatItsPatternGives) {

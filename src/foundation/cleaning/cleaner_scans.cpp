@@ -49,12 +49,15 @@ std::size_t pairIndex(char lead, char trail) {
 const std::bitset<0x10000>& hanziPairs() {
     static const std::bitset<0x10000> pairs = [] {
         std::string candidates;
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            if (!isLeadByte(static_cast<char>(lead)))
+                continue;
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 candidates += static_cast<char>(lead);
                 candidates += static_cast<char>(trail);
                 candidates += '\n';
             }
+        }
         const std::u16string units = decodeToUtf16(candidates, Charset::Gbk);
         std::bitset<0x10000> found;
         std::size_t pair = 0;
@@ -142,6 +145,89 @@ constexpr ParagraphTag kParagraphTags[] = {
     {"</ br>", "\r\n</ br>"}, {"</br>", "\r\n</br>"}, {"<br />", "\r\n<br />"},
 };
 
+// The end of the match of "<[\s\S]+?>" at the "<" at the index: at least one character of any kind, then the
+// first ">" after it; npos when there is none.
+std::size_t tagRunEnd(std::string_view text, std::size_t open) {
+    if (open + 1 >= text.size())
+        return npos;
+    const std::size_t close = findAsciiCharacter(text, '>', open + 1 + characterLength(text, open + 1));
+    return close == npos ? npos : close + 1;
+}
+
+// Finds the matches of "<a[\s\S]+?>[\s\S]+?/a>" at the starts it is given, in increasing order. A start only
+// has a match when the first ">" after "<a" and a character has a character and then "/a>" somewhere after
+// it; once that fails, it fails for every later start too, so the finder stops looking and the scans stay
+// linear.
+class WholeLinkFinder {
+public:
+    explicit WholeLinkFinder(std::string_view text) : text_(text) {}
+
+    bool exhausted() const { return exhausted_; }
+
+    // The end of the whole link that starts at the "<" at the index, or npos.
+    std::size_t linkEnd(std::size_t open) {
+        if (exhausted_ || open + 2 >= text_.size() || !startsWithIgnoringCase(text_, open, "<a"))
+            return npos;
+        const std::size_t close = findAsciiCharacter(text_, '>', open + 2 + characterLength(text_, open + 2));
+        const std::size_t end = close == npos || close + 1 >= text_.size()
+                                    ? npos
+                                    : closingTagEnd(close + 1 + characterLength(text_, close + 1));
+        exhausted_ = end == npos;
+        return end;
+    }
+
+private:
+    // One past the first "/a>" at or after the character start.
+    std::size_t closingTagEnd(std::size_t from) const {
+        for (std::size_t slash = findAsciiCharacter(text_, '/', from); slash != npos;
+             slash = findAsciiCharacter(text_, '/', slash + 1))
+            if (startsWithIgnoringCase(text_, slash, "/a>"))
+                return slash + 3;
+        return npos;
+    }
+
+    std::string_view text_;
+    bool exhausted_ = false;
+};
+
+// "<[\s\S]+?>" replaced by nothing, or with whole links tried first at each "<", as their alternation in
+// front of it does. A "<" without a tag run has no ">" after it, and neither has any later one.
+std::string removeTagsAndLinks(std::string_view text, bool wholeLinks) {
+    MatchReplacer replacer(text);
+    WholeLinkFinder links(text);
+    for (std::size_t open = findAsciiCharacter(text, '<', 0); open != npos;) {
+        std::size_t end = wholeLinks ? links.linkEnd(open) : npos;
+        if (end == npos)
+            end = tagRunEnd(text, open);
+        if (end == npos)
+            break;
+        replacer.replace(open, end);
+        open = findAsciiCharacter(text, '<', end);
+    }
+    return replacer.finish();
+}
+
+bool isTitleSeparator(std::string_view text, std::size_t index, std::size_t length) {
+    if (length == 1)
+        return text[index] == '-' || text[index] == '_';
+    return text.substr(index, length) == GBK("—");
+}
+
+// Where "(.+?)(-|_|—).+" cuts the line from its start to its end (a line feed or the end of the text): at the
+// first separator after the first character that has a character after it on the line; npos when the line has
+// no match. A later start on the line could only find fewer separators, so the line start is the only one.
+std::size_t titleCut(std::string_view text, std::size_t lineStart, std::size_t lineEnd) {
+    if (lineStart == lineEnd)
+        return npos;
+    for (std::size_t index = lineStart + characterLength(text, lineStart); index < lineEnd;) {
+        const std::size_t length = characterLength(text, index);
+        if (index + length < lineEnd && isTitleSeparator(text, index, length))
+            return index;
+        index += length;
+    }
+    return npos;
+}
+
 } // namespace
 
 std::size_t findAsciiCharacter(std::string_view text, char byte, std::size_t from) {
@@ -150,8 +236,8 @@ std::size_t findAsciiCharacter(std::string_view text, char byte, std::size_t fro
         if (!hit)
             return npos;
         const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        // The high bytes in front pair up from the last character start before them: an odd run takes the
-        // hit.
+        // The byte after any other byte starts a character, so the lead bytes in front pair up from the first
+        // of them: an odd run takes the hit.
         std::size_t runStart = at;
         while (runStart > from && isLeadByte(text[runStart - 1]))
             --runStart;
@@ -207,15 +293,24 @@ std::string protectSizeBrackets(std::string_view text) {
 }
 
 std::string removeTagRuns(std::string_view text) {
+    return removeTagsAndLinks(text, false);
+}
+
+std::string removeWholeLinksAndTagRuns(std::string_view text) {
+    return removeTagsAndLinks(text, true);
+}
+
+std::string removeWholeLinks(std::string_view text) {
     MatchReplacer replacer(text);
-    for (std::size_t open = findAsciiCharacter(text, '<', 0); open != npos && open + 1 < text.size();) {
-        // At least one character of any kind, then the first ">" after it.
-        const std::size_t close = findAsciiCharacter(text, '>', open + 1 + characterLength(text, open + 1));
-        // Without a ">" further on, no later "<" can open a match either.
-        if (close == npos)
-            break;
-        replacer.replace(open, close + 1);
-        open = findAsciiCharacter(text, '<', close + 1);
+    WholeLinkFinder links(text);
+    for (std::size_t open = findAsciiCharacter(text, '<', 0); open != npos && !links.exhausted();) {
+        const std::size_t end = links.linkEnd(open);
+        if (end == npos) {
+            open = findAsciiCharacter(text, '<', open + 1);
+            continue;
+        }
+        replacer.replace(open, end);
+        open = findAsciiCharacter(text, '<', end);
     }
     return replacer.finish();
 }
@@ -307,6 +402,18 @@ std::string replaceQuotePairs(std::string_view text, char quote, std::string_vie
         replacer.replace(index, index + 1, open);
         replacer.replace(closing, closing + 1, close);
         index = findAsciiCharacter(text, quote, closing + 1);
+    }
+    return replacer.finish();
+}
+
+std::string cutLinesAtFirstSeparator(std::string_view text) {
+    MatchReplacer replacer(text);
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        const std::size_t lineFeed = findAsciiCharacter(text, '\n', lineStart);
+        const std::size_t lineEnd = lineFeed == npos ? text.size() : lineFeed;
+        if (const std::size_t cut = titleCut(text, lineStart, lineEnd); cut != npos)
+            replacer.replace(cut, lineEnd);
+        lineStart = lineEnd + 1;
     }
     return replacer.finish();
 }

@@ -3,6 +3,7 @@
 #include "platform/event_pump.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -35,6 +36,22 @@ std::vector<TagRange> findTagsFromEnd(std::string_view text) {
     return tags;
 }
 
+// The default placeholder, unless the text holds a 0xFF byte of its own: then a run of it next to a
+// placeholder could not be told apart from the placeholder, and ten of the first byte from the control bytes
+// (tab to CR left out, which cleaning removes) that the text does not hold take its place.
+std::string placeholderFor(std::string_view text) {
+    if (text.find('\xFF') == std::string_view::npos)
+        return TagMasker::defaultPlaceholder();
+    bool held[0x80] = {};
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) < 0x80)
+            held[static_cast<unsigned char>(byte)] = true;
+    for (char byte = 0x01; byte < 0x20; ++byte)
+        if (!held[static_cast<unsigned char>(byte)] && (byte < '\t' || byte > '\r'))
+            return std::string(10, byte);
+    return TagMasker::defaultPlaceholder();
+}
+
 } // namespace
 
 const std::string& TagMasker::defaultPlaceholder() {
@@ -44,7 +61,7 @@ const std::string& TagMasker::defaultPlaceholder() {
 
 std::string TagMasker::mask(std::string_view text, std::string_view placeholder, bool discard) {
     const bool defaultInUse = placeholder.empty();
-    placeholder_ = defaultInUse ? defaultPlaceholder() : std::string(placeholder);
+    placeholder_ = defaultInUse ? placeholderFor(text) : std::string(placeholder);
     removedTags_.clear();
     const std::vector<TagRange> tags = findTagsFromEnd(text);
     const std::string_view replacement = discard && defaultInUse ? std::string_view() : placeholder_;

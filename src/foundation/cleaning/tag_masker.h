@@ -5,12 +5,13 @@
 #include <vector>
 
 // Takes the markup out of an HTML-ish text and puts it back later. A tag is a run from "<" to ">" with no
-// other
-// "<" or ">" inside; tags are found by bytes, scanning from the end, and unbalanced brackets stay in the
-// text. A masker belongs to one thread at a time.
+// other "<" or ">" inside; tags are found by bytes, scanning from the end, and unbalanced brackets stay in
+// the text. A masker belongs to one thread at a time.
 class TagMasker {
 public:
-    // Ten 0xFF bytes: a byte that never occurs in GBK text.
+    // Ten 0xFF bytes. Since 0xFF is a character of its own, a text that holds it is masked with ten of the
+    // first control byte (0x01-0x1F, tab to CR left out) that it does not hold, so that restore finds exactly
+    // the placeholders that mask put in.
     static const std::string& defaultPlaceholder();
 
     // Replaces every tag by the placeholder (the default one when it is empty) and keeps the tags. With

@@ -47,22 +47,22 @@ const std::string& flattenLinesPattern() {
     return pattern;
 }
 
-const std::string& titleSeparatorPattern() {
-    return GBK("(.+?)(-|_|—).+");
-}
-
-std::string replaceMatches(std::string_view text, std::string_view pattern,
-                           std::string_view replacement = {}) {
+// A matcher that fails on the text (its time limit, on a pathological page) gives the empty text; the step
+// then leaves the text as it was. An empty result is only real when the pattern matched somewhere.
+std::string removeMatches(std::string_view text, std::string_view pattern) {
     RegexMatcher matcher;
     matcher.create(pattern);
-    return matcher.replace(text, replacement);
+    std::string replaced = matcher.replace(text);
+    if (replaced.empty() && !text.empty() && matcher.execute(text) == 0)
+        return std::string(text);
+    return replaced;
 }
 
 // Mode 0 shows the pattern; any other mode removes every match.
 std::string removeMatchesOrShow(std::string_view text, int mode, std::string_view pattern) {
     if (mode == 0)
         return std::string(pattern);
-    return replaceMatches(text, pattern);
+    return removeMatches(text, pattern);
 }
 
 // The fixed list, then the caller's items behind a "|" when there are any.
@@ -114,7 +114,7 @@ std::string tagPattern(bool removeWholeLinks) {
 std::string TextCleaner::separateParagraphs(std::string_view text, int mode) const {
     if (mode == 0)
         return blankLinePattern();
-    const std::string withoutBlankLines = replaceMatches(unifyLineBreaks(text), blankLinePattern());
+    const std::string withoutBlankLines = removeMatches(unifyLineBreaks(text), blankLinePattern());
     return replaceText(withoutBlankLines, "\r\n", "\r\n\r\n");
 }
 
@@ -147,7 +147,7 @@ std::string TextCleaner::stripTags(std::string_view text, int mode, bool removeW
         stripped = breakBeforeParagraphTags(stripped);
     if (!noSizeProtection)
         stripped = protectSizeBrackets(stripped);
-    stripped = removeWholeLinks ? replaceMatches(stripped, pattern) : removeTagRuns(stripped);
+    stripped = removeWholeLinks ? removeWholeLinksAndTagRuns(stripped) : removeTagRuns(stripped);
     if (!noEntityDecoding)
         stripped = decodeCommonEntities(stripped);
     return stripped;
@@ -178,9 +178,9 @@ std::string TextCleaner::flattenLines(std::string_view text, int mode) const {
 }
 
 std::string TextCleaner::titleBeforeSeparator(std::string_view text) const {
-    return replaceMatches(text, titleSeparatorPattern(), "$1");
+    return cutLinesAtFirstSeparator(text);
 }
 
 std::string TextCleaner::removeLinks(std::string_view text, int mode) const {
-    return removeMatchesOrShow(text, mode, kWholeLinkPattern);
+    return mode == 0 ? std::string(kWholeLinkPattern) : removeWholeLinks(text);
 }

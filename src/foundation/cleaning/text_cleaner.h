@@ -4,13 +4,12 @@
 #include <string_view>
 
 // Fixed cleaning steps for article and page text, each one regular expression (letters in either case, "^"
-// and
-// "$" at every line, every match) or one list replacement. The publishing engine turns an article body into
-// plain text with stripTags, removeUrls and removeWhitespace before it cuts the summary.
+// and "$" at every line, every match) or one list replacement. The publishing engine turns an article body
+// into plain text with stripTags, removeUrls and removeWhitespace before it cuts the summary.
 //
 // The operations that take a mode return their pattern in mode 0 and change nothing; any other mode applies
-// them, replacing every match by nothing unless said otherwise. A pattern that fails on the text (the
-// matcher's time limit) gives the empty text. The cleaner holds no state: any number may exist, on any
+// them, replacing every match by nothing unless said otherwise. A step whose pattern fails on the text (the
+// matcher's time limit) leaves the text as it was. The cleaner holds no state: any number may exist, on any
 // thread.
 class TextCleaner {
 public:
