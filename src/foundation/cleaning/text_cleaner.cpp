@@ -47,15 +47,11 @@ const std::string& flattenLinesPattern() {
     return pattern;
 }
 
-// A matcher that fails on the text (its time limit, on a pathological page) gives the empty text; the step
-// then leaves the text as it was. An empty result is only real when the pattern matched somewhere.
+// A matcher that fails on the text (its time limit, on a pathological page) leaves the text as it was.
 std::string removeMatches(std::string_view text, std::string_view pattern) {
     RegexMatcher matcher;
     matcher.create(pattern);
-    std::string replaced = matcher.replace(text);
-    if (replaced.empty() && !text.empty() && matcher.execute(text) == 0)
-        return std::string(text);
-    return replaced;
+    return matcher.tryReplace(text).value_or(std::string(text));
 }
 
 // Mode 0 shows the pattern; any other mode removes every match.

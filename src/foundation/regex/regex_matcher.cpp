@@ -127,8 +127,13 @@ std::string RegexMatcher::pattern() const {
 }
 
 std::string RegexMatcher::replace(std::string_view subject, std::string_view replacement) const {
+    return tryReplace(subject, replacement).value_or(std::string());
+}
+
+std::optional<std::string> RegexMatcher::tryReplace(std::string_view subject,
+                                                    std::string_view replacement) const {
     if (!regExp_ || !regExp_->compiled)
-        return {};
+        return std::nullopt;
     const std::u16string text = toUtf16(subject);
     const ReplacementTemplate expansion(toUtf16(replacement), regExp_->compiled->groupCount);
     std::u16string replaced;
@@ -140,7 +145,7 @@ std::string RegexMatcher::replace(std::string_view subject, std::string_view rep
         copied = static_cast<std::size_t>(spans[1]);
     });
     if (!matched)
-        return {};
+        return std::nullopt;
     replaced.append(text, copied);
     return toGbk(replaced);
 }

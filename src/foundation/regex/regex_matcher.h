@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ public:
     std::string pattern() const;
     // The subject with every match (the first only when not global) replaced by the expanded replacement.
     std::string replace(std::string_view subject, std::string_view replacement = {}) const;
+    // As replace, but a failed call gives no text at all, so a caller can keep what it had.
+    std::optional<std::string> tryReplace(std::string_view subject, std::string_view replacement = {}) const;
 
     int matchCount() const;
     std::string match(int matchNumber) const;
