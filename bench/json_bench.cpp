@@ -159,7 +159,8 @@ const std::string& articleList() {
             const std::string number = std::to_string(100'000 + i);
             if (i > 0)
                 list += ",";
-            list += GBK(R"({"title":"城市分站文章更新第)") + number + GBK(R"(篇，站群发布与城市分站更新","indexurl":)") +
+            list += GBK(R"({"title":"城市分站文章更新第)") + number +
+                    GBK(R"(篇，站群发布与城市分站更新","indexurl":)") +
                     R"("https://www.example.com/news/2024/articles/)" + number + R"(.html"})";
         }
         return list + "]";

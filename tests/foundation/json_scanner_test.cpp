@@ -26,9 +26,9 @@ std::string patternReplace(std::string_view pattern, std::string_view text,
 
 std::vector<std::string> randomJsonishPieces(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
-        " ",        "\t",       "\n", "\r", "\v", "\f", "\"",   "\xA1\xA1", "[",    "]",   "{",
-        "}",        "a",        ":",  ",",  "\x81\x5D", "\xB0\xA1", "\xA1\xB0", "  ",   "\"",  "\"",
-        "'",        "\\",       "\xA1\xA1 ", "\x80", "\xFF"};
+        " ",  "\t", "\n", "\r", "\v", "\f",        "\"",       "\xA1\xA1", "[",
+        "]",  "{",  "}",  "a",  ":",  ",",         "\x81\x5D", "\xB0\xA1", "\xA1\xB0",
+        "  ", "\"", "\"", "'",  "\\", "\xA1\xA1 ", "\x80",     "\xFF"};
     std::uniform_int_distribution<std::size_t> length(0, 16);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::vector<std::string> text;
@@ -111,7 +111,8 @@ TEST(JsonScannerStripping, CompactLeavesStringValuesAlone) {
     EXPECT_EQ(toHex(JsonScanner::compact(GBK(R"({"w" : "城市, [分站] { x } " })"))),
               toHex(GBK(R"({"w":"城市, [分站] { x } "})")));
     // An escaped quote does not end the string; the quote after two backslashes does.
-    EXPECT_EQ(JsonScanner::compact(R"({"a":"x\" [ y" , "b":"\\" [ 1 ]})"), R"({"a":"x\" [ y","b":"\\"[ 1 ]})");
+    EXPECT_EQ(JsonScanner::compact(R"({"a":"x\" [ y" , "b":"\\" [ 1 ]})"),
+              R"({"a":"x\" [ y","b":"\\"[ 1 ]})");
     // What a rewriting service sends back reaches the caller as it was written.
     JsonScanner scanner;
     EXPECT_EQ(toHex(scanner.valueAt(GBK(R"({"data":"城市, [分站]"})"), "data")), toHex(GBK("城市, [分站]")));

@@ -117,7 +117,8 @@ std::string JsonDocument::toTreeItemBytes() const {
         const TreeNode& node = nodes[i];
         const bool value = node.type == static_cast<std::int32_t>(JsonKind::Value);
         const std::string text =
-            value ? JsonScanner::restoreEscapes(node.name + ":" + nodeValue(static_cast<int>(i) + 1)) : node.name;
+            value ? JsonScanner::restoreEscapes(node.name + ":" + nodeValue(static_cast<int>(i) + 1))
+                  : node.name;
         table.addItem(text, node.type, node.type, static_cast<std::int32_t>(i) + 1, 0, 0, node.level);
     }
     return table.getBytes();

@@ -130,8 +130,8 @@ public:
 
     // Operations on the loaded text.
     void load(std::string_view text);
-    // True when both positions exist and strictly between them the text holds, outside strings, as many "{" as "}", as
-    // many "[" as "]" and an even number of double quotes.
+    // True when both positions exist and strictly between them the text holds, outside strings, as many "{"
+    // as "}", as many "[" as "]" and an even number of double quotes.
     bool isBalanced(int from, int to) const;
     // The name of the member that starts at the position (a "{" or ","; otherwise the next "{"); next
     // receives the position of its colon, or -1 with the name "超出" when there is none.
