@@ -4,7 +4,58 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
 #include <string>
+
+// Peak memory is counted by the program's own allocation functions: every block is counted at its usable
+// size while it lives, so the figure is the heap the parse holds at its highest point, independent of what
+// the allocator keeps cached from earlier runs.
+namespace {
+
+std::atomic<std::size_t> liveHeapBytes{0};
+std::atomic<std::size_t> peakHeapBytes{0};
+
+void* countedAllocation(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    const std::size_t live = liveHeapBytes += malloc_usable_size(block);
+    std::size_t peak = peakHeapBytes.load();
+    while (live > peak && !peakHeapBytes.compare_exchange_weak(peak, live)) {
+    }
+    return block;
+}
+
+void countedRelease(void* block) {
+    if (!block)
+        return;
+    liveHeapBytes -= malloc_usable_size(block);
+    std::free(block);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocation(size);
+}
+void operator delete(void* block) noexcept {
+    countedRelease(block);
+}
+void operator delete[](void* block) noexcept {
+    countedRelease(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    countedRelease(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    countedRelease(block);
+}
 
 namespace {
 
@@ -91,5 +142,60 @@ void BM_ScannerDeepValue(benchmark::State& state) {
         benchmark::DoNotOptimize(scanner.valueAt(serviceReply(), path));
 }
 BENCHMARK(BM_ScannerDeepValue)->Unit(benchmark::kMillisecond);
+
+// A string of 5 MB inside 500 nested arrays: what a hostile reply does to a parser that copies each level.
+const std::string& deeplyNestedString() {
+    static const std::string text =
+        std::string(500, '[') + '"' + std::string(5'000'000, 'x') + '"' + std::string(500, ']');
+    return text;
+}
+
+// An article list of 50,000 entries, about 6 MB: a root array of objects with a title and an address, as the
+// admin pages answer it.
+const std::string& articleList() {
+    static const std::string text = [] {
+        std::string list = "[";
+        for (int i = 0; i < 50'000; ++i) {
+            const std::string number = std::to_string(100'000 + i);
+            if (i > 0)
+                list += ",";
+            list += GBK(R"({"title":"城市分站文章更新第)") + number +
+                    GBK(R"(篇，站群发布与城市分站更新","indexurl":)") +
+                    R"("https://www.example.com/news/2024/articles/)" + number + R"(.html"})";
+        }
+        return list + "]";
+    }();
+    return text;
+}
+
+// Parses the text in every iteration and reports the peak heap above what was live before, in MB and as a
+// multiple of the text's size (the text itself is not counted: it lives before and after the parse).
+void parseWithPeakMemory(benchmark::State& state, const std::string& text) {
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t before = liveHeapBytes.load();
+        peakHeapBytes = before;
+        {
+            JsonDocument document;
+            benchmark::DoNotOptimize(document.parse(text));
+        }
+        peak = std::max(peak, peakHeapBytes.load() - before);
+    }
+    const double megabyte = 1e6;
+    state.counters["text_MB"] = static_cast<double>(text.size()) / megabyte;
+    state.counters["peak_MB"] = static_cast<double>(peak) / megabyte;
+    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ParseDeeplyNestedString(benchmark::State& state) {
+    parseWithPeakMemory(state, deeplyNestedString());
+}
+BENCHMARK(BM_ParseDeeplyNestedString)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ParseArticleList(benchmark::State& state) {
+    parseWithPeakMemory(state, articleList());
+}
+BENCHMARK(BM_ParseArticleList)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,25 +21,58 @@ std::string patternReplace(std::string_view pattern, std::string_view text, std:
     return matcher.replace(text, replacement);
 }
 
+std::string compactByPatterns(std::string_view text) {
+    static const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
+    static const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
+    return patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1");
+}
+
+// Compaction applies its patterns to each stretch outside the strings (with the quotes that bound it) and
+// leaves the inside of every string, up to a quote no backslash escapes, as it is.
+std::string compactOutsideStrings(const std::vector<std::string_view>& pieces) {
+    std::string result;
+    std::string outside;
+    bool inString = false;
+    bool escaped = false;
+    for (const std::string_view piece : pieces) {
+        if (!inString) {
+            outside += piece;
+            if (piece == "\"") {
+                result += compactByPatterns(outside);
+                outside.clear();
+                inString = true;
+                escaped = false;
+            }
+        } else if (piece == "\"" && !escaped) {
+            outside = piece;
+            inString = false;
+        } else {
+            result += piece;
+            escaped = piece == "\\" && !escaped;
+        }
+    }
+    return result + compactByPatterns(outside);
+}
+
 // The stripping operations must remove what their defining patterns remove; the input's first bytes pick
 // pieces of the characters those patterns care about.
 void checkStrippingAgainstPatterns(std::string_view input) {
-    static const std::array<std::string, 16> pieces = {" ",  "\t",       "\n",       "\r",      "\v", "\f",
-                                                       "\"", "\xA1\xA1", "[",        "]",       "{",  "}",
-                                                       "a",  ",",        "\x81\x5D", "\xB0\xA1"};
-    std::string text;
+    static const std::array<std::string, 19> pieces = {
+        " ", "\t", "\n", "\r", "\v",       "\f",       "\"",   "\xA1\xA1", "[", "]",
+        "{", "}",  "a",  ",",  "\x81\x5D", "\xB0\xA1", "\x80", "\xFF",     "\\"};
+    std::vector<std::string_view> picked;
     for (std::size_t i = 0; i < input.size() && i < 24; ++i)
-        text += pieces[static_cast<unsigned char>(input[i]) % pieces.size()];
+        picked.push_back(pieces[static_cast<unsigned char>(input[i]) % pieces.size()]);
+    std::string text;
+    for (const std::string_view piece : picked)
+        text += piece;
     static const std::string unquotePattern = GBK("[\\s　]+''|''[\\s　]+|^[ 　''\\t]+|[ 　''\\t]+$");
     static const std::string trimPattern = GBK("^[ 　\\t]+|[ 　\\t]+$");
-    static const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
-    static const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
     if (JsonScanner::unquote(text) != patternReplace(unquotePattern, text, ""))
         __builtin_trap();
     if (JsonScanner::trim(text) != patternReplace(trimPattern, text, ""))
         __builtin_trap();
-    if (JsonScanner::compact(text) !=
-        patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1"))
+    if (JsonScanner::compact(text) != compactOutsideStrings(picked))
         __builtin_trap();
 }
 

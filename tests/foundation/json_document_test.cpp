@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,136 @@ TEST(JsonDocumentParse, BuildsOneNodePerMemberAndElementInTextOrder) {
     ASSERT_TRUE(document.parse("[[1],2]", true));
     expectShape(document,
                 {{"JSON", 1, 2, "[[1],2]"}, {"[0]", 2, 2, "[1]"}, {"[0]", 3, 0, "1"}, {"[1]", 2, 0, "2"}});
+}
+
+// The tree built by loading every object and array value on its own and splitting it again.
+void addReferenceNodes(JsonScanner& scanner, const std::string& name, const std::string& value, int level,
+                       bool zeroBased, std::vector<NodeShape>& nodes) {
+    const JsonKind kind = JsonScanner::kindOf(value);
+    nodes.push_back({name, level, static_cast<int>(kind), value});
+    if (kind == JsonKind::Object) {
+        std::vector<JsonMember> members;
+        scanner.objectMembers(value, members);
+        for (const JsonMember& member : members)
+            addReferenceNodes(scanner, member.name, member.value, level + 1, zeroBased, nodes);
+    } else if (kind == JsonKind::Array) {
+        std::vector<std::string> elements;
+        scanner.arrayElements(value, elements);
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            addReferenceNodes(scanner, elementLabel(static_cast<int>(i) + (zeroBased ? 0 : 1)), elements[i],
+                              level + 1, zeroBased, nodes);
+    }
+}
+
+std::vector<NodeShape> referenceTree(const std::string& text, bool zeroBased) {
+    JsonScanner scanner;
+    std::vector<JsonMember> members;
+    std::vector<std::string> elements;
+    JsonKind kind = JsonKind::Value;
+    scanner.classify(text, &members, &elements, &kind);
+    std::vector<NodeShape> nodes = {{"JSON", 1, static_cast<int>(kind), text}};
+    for (const JsonMember& member : members)
+        addReferenceNodes(scanner, member.name, member.value, 2, zeroBased, nodes);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        addReferenceNodes(scanner, elementLabel(static_cast<int>(i) + (zeroBased ? 0 : 1)), elements[i], 2,
+                          zeroBased, nodes);
+    return nodes;
+}
+
+std::string randomReply(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "{",     "}",    "[",      "]",        "\"",       "\"a\"",   ":",    ",",
+        " ",     "\n  ", "\r\n\t", "\xA1\xA1", "1",        "\\",      "\\\"", "\\|",
+        "#SYH#", "\x80", "\xFF",   "\x81\x5D", "\xB0\xA1", "{\"k\":", "[1,"};
+    std::uniform_int_distribution<std::size_t> length(0, 30);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::string text;
+    for (std::size_t n = length(random); n > 0; --n)
+        text += pieces[pick(random)];
+    return text;
+}
+
+TEST(JsonDocumentParse, TreeIsTheOneOfLoadingEveryValueOnItsOwn) {
+    std::mt19937 random(20240611);
+    JsonDocument document;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = randomReply(random);
+        const bool zeroBased = i % 2 == 1;
+        ASSERT_TRUE(document.parse(text, zeroBased)) << toHex(text);
+        const std::vector<NodeShape> expected = referenceTree(text, zeroBased);
+        const std::vector<NodeShape> shape = shapeOf(document.copyTree());
+        ASSERT_EQ(shape.size(), expected.size()) << toHex(text);
+        for (std::size_t n = 0; n < shape.size(); ++n) {
+            ASSERT_EQ(shape[n].name, expected[n].name) << toHex(text) << " node " << n + 1;
+            ASSERT_EQ(shape[n].level, expected[n].level) << toHex(text) << " node " << n + 1;
+            ASSERT_EQ(shape[n].type, expected[n].type) << toHex(text) << " node " << n + 1;
+            ASSERT_EQ(toHex(shape[n].value), toHex(expected[n].value)) << toHex(text) << " node " << n + 1;
+        }
+    }
+}
+
+// 0x80 (the euro sign) and 0xFF are characters of one byte: the delimiter right after them is read.
+TEST(JsonDocumentParse, OneByteCharactersBeforeDelimiters) {
+    JsonDocument document;
+    ASSERT_TRUE(document.parse("{\"a\":\"5\x80\",\"b\":\"x\"}"));
+    EXPECT_EQ(document.countAt(""), 2);
+    EXPECT_EQ(toHex(document.valueAt("a")), "35 80");
+    EXPECT_EQ(document.valueAt("b"), "x");
+
+    struct Case {
+        std::string text; // "~" stands for the byte
+        std::string path;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":"5~","b":"x"})", "a", "5~"},
+        {R"({"a":"~","b":"x"})", "a", "~"},
+        {R"({"a":"5~\"q","b":"x"})", "a", R"(5~\"q)"},
+        {R"({"a":5~,"b":"x"})", "a", "5~"},
+        {R"({"a":5~ ,"b":"x"})", "a", "5~"},
+        {R"({"a":"5~ 6","b":"x"})", "a", "5~ 6"},
+        {R"({"a":[5~],"b":"x"})", "a.[1]", "5~"},
+        {R"({"a":{"c":5~},"b":"x"})", "a.c", "5~"},
+        {R"({"a~":5,"b":"x"})", "a~", "5"},
+        {R"({a~:5,"b":"x"})", "a~", "5"},
+        {R"({"a~ c":5,"b":"x"})", "a~ c", "5"},
+        {R"({"a~\"c":5,"b":"x"})", R"(a~#SYH#c)", "5"},
+    };
+    for (const char byte : {'\x80', '\xFF'}) {
+        for (const Case& item : cases) {
+            const auto withByte = [byte](std::string text) {
+                std::replace(text.begin(), text.end(), '~', byte);
+                return text;
+            };
+            const std::string text = withByte(item.text);
+            ASSERT_TRUE(document.parse(text)) << toHex(text);
+            EXPECT_EQ(document.countAt(""), 2) << toHex(text);
+            EXPECT_EQ(toHex(document.valueAt(withByte(item.path))), toHex(withByte(item.value)))
+                << toHex(text);
+            EXPECT_EQ(document.valueAt("b"), "x") << toHex(text);
+            JsonScanner scanner;
+            EXPECT_EQ(toHex(scanner.valueAt(text, withByte(item.path))), toHex(withByte(item.value)))
+                << toHex(text);
+            EXPECT_EQ(scanner.valueAt(text, "b"), "x") << toHex(text);
+        }
+        const std::string array = std::string("[5") + byte + ",\"x\"]";
+        ASSERT_TRUE(document.parse(array));
+        EXPECT_EQ(toHex(document.valueAt("[1]")), toHex(std::string("5") + byte));
+        EXPECT_EQ(document.valueAt("[2]"), "x");
+    }
+}
+
+// However deep a value sits, the tree answers it and keeps the text once.
+TEST(JsonDocumentParse, DeepNestingIsAnsweredFromOneText) {
+    const std::string text = std::string(300, '[') + R"("x , ] }")" + std::string(300, ']');
+    JsonDocument document;
+    ASSERT_TRUE(document.parse(text));
+    std::string path = "[1]";
+    for (int level = 1; level < 300; ++level)
+        path += ".[1]";
+    EXPECT_EQ(document.valueAt(path), "x , ] }");
+    EXPECT_EQ(document.valueAt("[1]"), text.substr(1, text.size() - 2));
+    EXPECT_EQ(document.copyTree().nodeCount(), 301);
 }
 
 TEST(JsonDocumentParse, ATextThatIsNoJsonStillGivesARoot) {

@@ -14,8 +14,9 @@ namespace {
 
 // The stripping operations are defined by the patterns below (two apostrophes for a double quote, run in
 // multiline mode); ours must remove exactly what the patterns remove, over texts made of the characters the
-// patterns care about: every white space, the full-width space, quotes, brackets, line breaks, and GBK
-// characters whose second byte looks like a bracket or a space ("\x81\x5D", "\xB0\xA1" then "\xA1\xB0").
+// patterns care about: every white space, the full-width space, quotes, brackets, line breaks, GBK
+// characters whose second byte looks like a bracket or a space ("\x81\x5D", "\xB0\xA1" then "\xA1\xB0"),
+// and the one-byte characters 0x80 and 0xFF. Compaction applies its patterns outside string values only.
 std::string patternReplace(std::string_view pattern, std::string_view text,
                            std::string_view replacement = {}) {
     RegexMatcher matcher;
@@ -23,33 +24,70 @@ std::string patternReplace(std::string_view pattern, std::string_view text,
     return matcher.replace(text, replacement);
 }
 
-std::string randomJsonishText(std::mt19937& random) {
+std::vector<std::string> randomJsonishPieces(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
-        " ",        "\t",       "\n", "\r", "\v", "\f", "\"",   "\xA1\xA1",
-        "[",        "]",        "{",  "}",  "a",  ":",  ",",    "\x81\x5D",
-        "\xB0\xA1", "\xA1\xB0", "  ", "\"", "\"", "'",  "\\\"", "\xA1\xA1 "};
+        " ",  "\t", "\n", "\r", "\v", "\f",        "\"",       "\xA1\xA1", "[",
+        "]",  "{",  "}",  "a",  ":",  ",",         "\x81\x5D", "\xB0\xA1", "\xA1\xB0",
+        "  ", "\"", "\"", "'",  "\\", "\xA1\xA1 ", "\x80",     "\xFF"};
     std::uniform_int_distribution<std::size_t> length(0, 16);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-    std::string text;
+    std::vector<std::string> text;
     for (std::size_t n = length(random); n > 0; --n)
-        text += pieces[pick(random)];
+        text.push_back(pieces[pick(random)]);
     return text;
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces)
+        text += piece;
+    return text;
+}
+
+std::string compactByPatterns(std::string_view text) {
+    const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
+    const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
+    return patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1");
+}
+
+// Each stretch outside the strings, with the quotes that bound it, compacted by the patterns; the inside of
+// every string (up to a quote no backslash escapes) as it is.
+std::string compactOutsideStrings(const std::vector<std::string>& pieces) {
+    std::string result;
+    std::string outside;
+    bool inString = false;
+    bool escaped = false;
+    for (const std::string& piece : pieces) {
+        if (!inString) {
+            outside += piece;
+            if (piece == "\"") {
+                result += compactByPatterns(outside);
+                outside.clear();
+                inString = true;
+                escaped = false;
+            }
+        } else if (piece == "\"" && !escaped) {
+            outside = piece;
+            inString = false;
+        } else {
+            result += piece;
+            escaped = piece == "\\" && !escaped;
+        }
+    }
+    return result + compactByPatterns(outside);
 }
 
 TEST(JsonScannerStripping, RemovesWhatItsPatternsRemove) {
     const std::string unquotePattern = GBK("[\\s　]+''|''[\\s　]+|^[ 　''\\t]+|[ 　''\\t]+$");
     const std::string trimPattern = GBK("^[ 　\\t]+|[ 　\\t]+$");
-    const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
-    const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
     std::mt19937 random(20240601);
     for (int i = 0; i < 4000; ++i) {
-        const std::string text = randomJsonishText(random);
+        const std::vector<std::string> pieces = randomJsonishPieces(random);
+        const std::string text = joined(pieces);
         ASSERT_EQ(toHex(JsonScanner::unquote(text)), toHex(patternReplace(unquotePattern, text)))
             << toHex(text);
         ASSERT_EQ(toHex(JsonScanner::trim(text)), toHex(patternReplace(trimPattern, text))) << toHex(text);
-        ASSERT_EQ(toHex(JsonScanner::compact(text)),
-                  toHex(patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1")))
-            << toHex(text);
+        ASSERT_EQ(toHex(JsonScanner::compact(text)), toHex(compactOutsideStrings(pieces))) << toHex(text);
     }
 }
 
@@ -67,6 +105,17 @@ TEST(JsonScannerStripping, CompactKeepsSpacesBetweenOtherCharacters) {
               "{\"a\":[ 1 , 2 ],\"b\": true }");
     // A bracket that is the second byte of a character is no bracket.
     EXPECT_EQ(toHex(JsonScanner::compact(GBK("癩 x"))), toHex(GBK("癩 x")));
+}
+
+TEST(JsonScannerStripping, CompactLeavesStringValuesAlone) {
+    EXPECT_EQ(toHex(JsonScanner::compact(GBK(R"({"w" : "城市, [分站] { x } " })"))),
+              toHex(GBK(R"({"w":"城市, [分站] { x } "})")));
+    // An escaped quote does not end the string; the quote after two backslashes does.
+    EXPECT_EQ(JsonScanner::compact(R"({"a":"x\" [ y" , "b":"\\" [ 1 ]})"),
+              R"({"a":"x\" [ y","b":"\\"[ 1 ]})");
+    // What a rewriting service sends back reaches the caller as it was written.
+    JsonScanner scanner;
+    EXPECT_EQ(toHex(scanner.valueAt(GBK(R"({"data":"城市, [分站]"})"), "data")), toHex(GBK("城市, [分站]")));
 }
 
 TEST(JsonScannerEscapes, EscapedQuotesAreProtectedAndRestored) {

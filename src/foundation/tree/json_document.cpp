@@ -4,30 +4,58 @@
 #include "foundation/tree/tree_item_table.h"
 #include "platform/event_pump.h"
 
+TreeStore JsonDocument::copyTree() const {
+    TreeStore copy = tree_;
+    for (int node = 1; node <= copy.nodeCount(); ++node)
+        if (nodeValues_[static_cast<std::size_t>(node - 1)].source != ValueSource::Tree)
+            copy.setValue(node, nodeValue(node));
+    return copy;
+}
+
+void JsonDocument::clearTree() {
+    tree_.clear();
+    nodeValues_.clear();
+    loadedText_.clear();
+}
+
 bool JsonDocument::parse(std::string_view text, bool zeroBased, bool normaliseQuotes) {
     zeroBasedPaths_ = zeroBased;
-    tree_.clear();
+    clearTree();
     std::string normalised;
     if (normaliseQuotes) {
         normalised = JsonScanner::normaliseQuotes(text);
         text = normalised;
     }
-    std::vector<JsonMember> members;
-    std::vector<std::string> elements;
     JsonKind kind = JsonKind::Value;
-    if (scanner_.classify(text, &members, &elements, &kind) < 0)
+    if (!scanner_.loadReply(text, kind))
         return false;
-    const int root = tree_.insertNode(-1, "JSON", static_cast<std::int32_t>(kind), text);
-    const bool complete =
-        kind == JsonKind::Array ? addElements(elements, root, 1) : addMembers(members, root, 1);
+    const auto bound = scanner_.memberAndElementBound();
+    tree_.reserve(static_cast<int>(bound));
+    nodeValues_.reserve(bound);
+    // A reply that is already compact needs no copy of its own for the root.
+    const bool loadsAsItStands = scanner_.loadedText() == text;
+    const int root = tree_.insertNode(-1, "JSON", static_cast<std::int32_t>(kind),
+                                      loadsAsItStands ? std::string_view() : text);
+    nodeValues_.push_back({loadsAsItStands ? ValueSource::LoadedText : ValueSource::Tree, {}});
+    bool complete = false;
+    if (kind == JsonKind::Array) {
+        std::vector<JsonSpan> elements;
+        scanner_.elementSpans(scanner_.loadedSpan(), elements);
+        complete = addElements(elements, root, 1);
+    } else {
+        std::vector<JsonMemberSpan> members;
+        scanner_.memberSpans(scanner_.loadedSpan(), members);
+        complete = addMembers(members, root, 1);
+    }
+    loadedText_ = scanner_.takeLoadedText();
     if (!complete)
-        tree_.clear();
+        clearTree();
     return complete;
 }
 
 // Nesting counts the containers from the root (1) down to the parent.
-bool JsonDocument::addMembers(const std::vector<JsonMember>& members, int parent, int nesting) {
-    for (const JsonMember& member : members) {
+bool JsonDocument::addMembers(const std::vector<JsonMemberSpan>& members, int parent, int nesting) {
+    for (const JsonMemberSpan& member : members) {
         if (!addValue(parent, member.name, member.value, nesting))
             return false;
         pumpEvents();
@@ -35,7 +63,7 @@ bool JsonDocument::addMembers(const std::vector<JsonMember>& members, int parent
     return true;
 }
 
-bool JsonDocument::addElements(const std::vector<std::string>& elements, int parent, int nesting) {
+bool JsonDocument::addElements(const std::vector<JsonSpan>& elements, int parent, int nesting) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::string name = elementLabel(static_cast<int>(i) + (zeroBasedPaths_ ? 0 : 1));
         if (!addValue(parent, name, elements[i], nesting))
@@ -45,23 +73,40 @@ bool JsonDocument::addElements(const std::vector<std::string>& elements, int par
     return true;
 }
 
-// Appends the node and, for an object or array, its members or elements below it.
-bool JsonDocument::addValue(int parent, const std::string& name, const std::string& value, int nesting) {
-    const JsonKind kind = JsonScanner::kindOf(value);
-    const int node = tree_.insertNode(parent, name, static_cast<std::int32_t>(kind), value);
+// Appends the node and, for an object or array, its members or elements below it. The tree is filled in
+// pre-order, so every new node is the last one.
+bool JsonDocument::addValue(int parent, const std::string& name, JsonSpan value, int nesting) {
+    const JsonKind kind = JsonScanner::spanKind(scanner_.loadedText(), value);
+    const int node = tree_.insertNode(parent, name, static_cast<std::int32_t>(kind));
+    nodeValues_.push_back({ValueSource::Stretch, value});
     if (kind == JsonKind::Value)
         return true;
     // The scanner's measure of the whole text does not bound this descent: member names may hold brackets.
     if (nesting >= JsonScanner::kMaxNesting)
         return false;
     if (kind == JsonKind::Object) {
-        std::vector<JsonMember> members;
-        scanner_.objectMembers(value, members);
+        std::vector<JsonMemberSpan> members;
+        scanner_.memberSpans(value, members);
         return addMembers(members, node, nesting + 1);
     }
-    std::vector<std::string> elements;
-    scanner_.arrayElements(value, elements);
+    std::vector<JsonSpan> elements;
+    scanner_.elementSpans(value, elements);
     return addElements(elements, node, nesting + 1);
+}
+
+std::string JsonDocument::nodeValue(int node) const {
+    if (node < 1 || node > tree_.nodeCount())
+        return tree_.getValue(node);
+    const NodeValue& value = nodeValues_[static_cast<std::size_t>(node - 1)];
+    switch (value.source) {
+    case ValueSource::LoadedText:
+        return loadedText_;
+    case ValueSource::Stretch:
+        return JsonScanner::spanValue(loadedText_, value.stretch);
+    case ValueSource::Tree:
+        break;
+    }
+    return tree_.getValue(node);
 }
 
 std::string JsonDocument::toTreeItemBytes() const {
@@ -72,7 +117,8 @@ std::string JsonDocument::toTreeItemBytes() const {
         const TreeNode& node = nodes[i];
         const bool value = node.type == static_cast<std::int32_t>(JsonKind::Value);
         const std::string text =
-            value ? JsonScanner::restoreEscapes(node.name + ":" + node.value) : node.name;
+            value ? JsonScanner::restoreEscapes(node.name + ":" + nodeValue(static_cast<int>(i) + 1))
+                  : node.name;
         table.addItem(text, node.type, node.type, static_cast<std::int32_t>(i) + 1, 0, 0, node.level);
     }
     return table.getBytes();
@@ -119,12 +165,12 @@ int JsonDocument::followSegments(int node, int skipBelow) const {
 
 std::string JsonDocument::valueAt(std::string_view path, int start) {
     if (path.empty() || scanner_.parsePath(path) == 0)
-        return JsonScanner::compact(tree_.getValue(kRoot));
+        return JsonScanner::compact(nodeValue(kRoot));
     const int from = start >= 1 ? start : kRoot;
     const int node = followSegments(from, start >= 1 ? tree_.getLevel(start) : 0);
     if (node == -1 || (start >= 1 && node == start))
         return {};
-    return decodeValue(tree_.getValue(node));
+    return decodeValue(nodeValue(node));
 }
 
 bool JsonDocument::set(std::string_view path, std::string_view value, std::int32_t type) {
@@ -139,14 +185,17 @@ bool JsonDocument::set(std::string_view path, std::string_view value, std::int32
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const int found = tree_.findChild(static_cast<int>(i) + 2, segments[i], node);
         if (found == -1) {
-            for (std::size_t missing = i; missing < segments.size(); ++missing)
+            for (std::size_t missing = i; missing < segments.size(); ++missing) {
                 node = tree_.insertNode(node, segments[missing]);
+                nodeValues_.insert(nodeValues_.begin() + (node - 1), NodeValue{});
+            }
             break;
         }
         node = found;
     }
     tree_.setType(node, type);
     tree_.setValue(node, value);
+    nodeValues_[static_cast<std::size_t>(node - 1)] = NodeValue{};
     return true;
 }
 

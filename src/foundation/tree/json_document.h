@@ -13,13 +13,16 @@
 // The tree: node 1 is the root "JSON" (type 2 for an array, else 1) holding the whole text; below an object
 // one node per member (its name), below an array one node per element ("[1]", "[2]" ..., or from "[0]" when
 // parsed zero-based), each typed by its JsonKind and holding its raw value text as the scanner hands it out.
+// The text is loaded once; a node keeps only where its value lies in it, so the tree of a deeply nested
+// reply costs about the reply's size, and a value's text is made when it is asked for.
 //
 // JsonPath: segments separated by "."; a member name compared byte for byte, or an element segment "[n]"
 // after a dot (items.[2].item); a name holding a dot is written in double quotes (or two apostrophes each);
 // the empty path is the root.
 class JsonDocument {
 public:
-    TreeStore copyTree() const { return tree_; }
+    // The tree with every node's value text written out.
+    TreeStore copyTree() const;
 
     // Replaces the tree. False, with an empty tree, for a text beyond the scanner's limits or one whose
     // values nest deeper than JsonScanner::kMaxNesting.
@@ -60,13 +63,25 @@ public:
 private:
     static constexpr int kRoot = 1;
 
-    bool addMembers(const std::vector<JsonMember>& members, int parent, int nesting);
-    bool addElements(const std::vector<std::string>& elements, int parent, int nesting);
-    bool addValue(int parent, const std::string& name, const std::string& value, int nesting);
+    // Where a node's value text lies: in the tree's own record, the whole loaded text (the root of a text
+    // that loads as it stands), or a stretch of the loaded text.
+    enum class ValueSource : std::uint8_t { Tree, LoadedText, Stretch };
+    struct NodeValue {
+        ValueSource source = ValueSource::Tree;
+        JsonSpan stretch;
+    };
+
+    void clearTree();
+    bool addMembers(const std::vector<JsonMemberSpan>& members, int parent, int nesting);
+    bool addElements(const std::vector<JsonSpan>& elements, int parent, int nesting);
+    bool addValue(int parent, const std::string& name, JsonSpan value, int nesting);
+    std::string nodeValue(int node) const;
     int followSegments(int node, int skipBelow) const;
 
     bool zeroBasedPaths_ = false;
     TreeStore tree_;
+    std::string loadedText_;
+    std::vector<NodeValue> nodeValues_; // by node position
     JsonScanner scanner_;
     std::string basePath_;
 };

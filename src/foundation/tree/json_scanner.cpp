@@ -120,6 +120,14 @@ bool isCloser(char c) {
     return c == ']' || c == '}' || c == '"';
 }
 
+// What trim leaves empty: a text of blanks only.
+bool onlyBlanks(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); at += characterLength(text, at))
+        if (!isBlank(text, at))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string elementLabel(int number) {
@@ -137,8 +145,8 @@ std::string jsonEscape(std::string_view text) {
 }
 
 void JsonScanner::clearBuffers() {
-    scanBytes_.clear();
     textBytes_.clear();
+    window_ = {1, 0};
     for (std::vector<int>& positions : tokenPositions_)
         positions.clear();
     balanceMarks_.clear();
@@ -298,21 +306,72 @@ int JsonScanner::classify(std::string_view text, std::vector<JsonMember>* member
     std::vector<std::string>& elementList = elements ? *elements : unusedElements;
     memberList.clear();
     elementList.clear();
+    JsonKind found = JsonKind::Value;
+    const bool loaded = loadReply(text, found);
     if (kind)
-        *kind = JsonKind::Value;
-    if (!loadWithinLimits(text))
+        *kind = found;
+    if (!loaded)
         return -1;
+    return found == JsonKind::Array ? arrayElements(elementList) : objectMembers(memberList);
+}
+
+bool JsonScanner::loadReply(std::string_view text, JsonKind& kind) {
+    kind = JsonKind::Value;
+    if (!loadWithinLimits(text))
+        return false;
     if (nextToken(OpenBrace, 1) == -1 && nextToken(OpenBracket, 1) == -1)
         load("[" + std::string(text) + "]");
     const int brace = nextToken(OpenBrace, 1);
     const int bracket = nextToken(OpenBracket, 1);
     const bool array = brace == -1 || (bracket != -1 && bracket < brace);
-    if (kind)
-        *kind = array ? JsonKind::Array : JsonKind::Object;
-    return array ? arrayElements(elementList) : objectMembers(memberList);
+    kind = array ? JsonKind::Array : JsonKind::Object;
+    return true;
 }
 
-int JsonScanner::objectMembers(std::vector<JsonMember>& list) {
+std::string JsonScanner::takeLoadedText() {
+    std::string text = std::move(textBytes_);
+    clearBuffers();
+    // A reply's index is as large as the reply; the next load builds its own.
+    for (std::vector<int>& positions : tokenPositions_)
+        std::vector<int>().swap(positions);
+    std::vector<BalanceMark>().swap(balanceMarks_);
+    return text;
+}
+
+std::size_t JsonScanner::memberAndElementBound() const {
+    return tokenPositions_[Comma].size() + tokenPositions_[OpenBrace].size() +
+           tokenPositions_[OpenBracket].size() + 1;
+}
+
+std::string_view JsonScanner::spanText(std::string_view text, JsonSpan span) {
+    const auto from = static_cast<std::size_t>(span.from);
+    return text.substr(from, static_cast<std::size_t>(span.to) - from - 1);
+}
+
+std::string JsonScanner::spanValue(std::string_view text, JsonSpan span) {
+    return trim(spanText(text, span));
+}
+
+JsonKind JsonScanner::spanKind(std::string_view text, JsonSpan span) {
+    const std::string_view value = spanText(text, span);
+    std::size_t first = 0;
+    while (first < value.size() && isBlank(value, first))
+        first += characterLength(value, first);
+    return kindOf(value.substr(first));
+}
+
+// The searches see the stretch alone, as if it had been loaded by itself: the tokens outside it do not
+// exist and its end is the end of the text.
+void JsonScanner::narrowTo(JsonSpan span) {
+    window_ = {span.from + 1, span.to - 1};
+}
+
+void JsonScanner::widenToWholeText() {
+    window_ = {1, textLength()};
+}
+
+int JsonScanner::memberSpans(JsonSpan within, std::vector<JsonMemberSpan>& list) {
+    narrowTo(within);
     list.clear();
     int position = nextToken(OpenBrace, 1);
     while (position != -1) {
@@ -320,20 +379,18 @@ int JsonScanner::objectMembers(std::vector<JsonMember>& list) {
         std::string name = memberName(position, position);
         if (position == -1)
             break;
-        const std::string raw = memberValue(position, position);
+        const int colon = position;
+        position = valueEnd(colon);
         if (position == -1)
             break;
-        list.push_back({std::move(name), trim(raw)});
+        list.push_back({std::move(name), {colon, position}});
     }
+    widenToWholeText();
     return static_cast<int>(list.size());
 }
 
-int JsonScanner::objectMembers(std::string_view text, std::vector<JsonMember>& list) {
-    load(text);
-    return objectMembers(list);
-}
-
-int JsonScanner::arrayElements(std::vector<std::string>& list) {
+int JsonScanner::elementSpans(JsonSpan within, std::vector<JsonSpan>& list) {
+    narrowTo(within);
     list.clear();
     for (int start = nextToken(OpenBracket, 1); start != -1;) {
         pumpEvents();
@@ -344,11 +401,35 @@ int JsonScanner::arrayElements(std::vector<std::string>& list) {
         } while (end != -1 && !isBalanced(start, end));
         if (end == -1)
             break;
-        list.push_back(trim(slice(start, end)));
+        list.push_back({start, end});
         start = end;
     }
-    if (list.size() == 1 && list.front().empty())
+    if (list.size() == 1 && onlyBlanks(spanText(textBytes_, list.front())))
         list.clear();
+    widenToWholeText();
+    return static_cast<int>(list.size());
+}
+
+int JsonScanner::objectMembers(std::vector<JsonMember>& list) {
+    std::vector<JsonMemberSpan> spans;
+    memberSpans(loadedSpan(), spans);
+    list.clear();
+    for (JsonMemberSpan& member : spans)
+        list.push_back({std::move(member.name), spanValue(textBytes_, member.value)});
+    return static_cast<int>(list.size());
+}
+
+int JsonScanner::objectMembers(std::string_view text, std::vector<JsonMember>& list) {
+    load(text);
+    return objectMembers(list);
+}
+
+int JsonScanner::arrayElements(std::vector<std::string>& list) {
+    std::vector<JsonSpan> spans;
+    elementSpans(loadedSpan(), spans);
+    list.clear();
+    for (const JsonSpan& span : spans)
+        list.push_back(spanValue(textBytes_, span));
     return static_cast<int>(list.size());
 }
 
@@ -435,6 +516,24 @@ std::string JsonScanner::bracketForm(std::string_view path, int mode) {
     return {};
 }
 
+namespace {
+
+// Where a string value that starts after the opening quote at the index ends: the index of its closing
+// quote, or the text's size when none comes.
+std::size_t stringEnd(std::string_view text, std::size_t afterQuote) {
+    bool escaped = false;
+    for (std::size_t at = afterQuote; at < text.size();) {
+        const std::size_t length = characterLength(text, at);
+        if (length == 1 && text[at] == '"' && !escaped)
+            return at;
+        escaped = length == 1 && text[at] == '\\' && !escaped;
+        at += length;
+    }
+    return text.size();
+}
+
+} // namespace
+
 std::string JsonScanner::compact(std::string_view text) {
     Omissions out(text);
     RunFinder<isWhiteSpace> spaces(text);
@@ -444,6 +543,8 @@ std::string JsonScanner::compact(std::string_view text) {
             const std::size_t length = characterLength(text, at);
             previous = length == 1 ? text[at] : 0;
             at += length;
+            if (previous == '"')
+                at = std::min(stringEnd(text, at) + 1, text.size());
             continue;
         }
         const std::size_t end = spaces.from(at).end;
@@ -470,8 +571,8 @@ std::string JsonScanner::restoreEscapes(std::string_view text) {
 void JsonScanner::load(std::string_view text) {
     clearBuffers();
     textBytes_ = compact(protectEscapes(text));
-    scanBytes_ = textBytes_;
-    blankStringsAndIndex();
+    indexOutsideStrings();
+    widenToWholeText();
 }
 
 bool JsonScanner::loadWithinLimits(std::string_view text) {
@@ -495,9 +596,9 @@ constexpr std::array<std::int8_t, 256> kTokenOfByte = [] {
     return table;
 }();
 
-// The first double quote at a character start from the character start on, or npos. The byte after a byte
-// below 0x80 always starts a character, so a quote starts one when the run of lead bytes in front of it is
-// even.
+// The first double quote at a character start from the character start on, or npos. The byte after one that
+// is not a lead byte always starts a character, so a quote starts one when the run of lead bytes in front of
+// it is even.
 std::size_t nextQuote(std::string_view text, std::size_t from) {
     while (from < text.size()) {
         const std::size_t quote = text.find('"', from);
@@ -515,10 +616,10 @@ std::size_t nextQuote(std::string_view text, std::size_t from) {
 
 } // namespace
 
-// One walk over the scan copy at character starts: the quotes are paired from the start and everything
-// between the two quotes of a pair is overwritten with spaces (a last quote without a partner leaves the rest
-// as it is), and every structural byte outside the strings is indexed.
-void JsonScanner::blankStringsAndIndex() {
+// One walk over the loaded text at character starts: the quotes are paired from the start, the walk jumps
+// from each opening quote to its partner (a last quote without one leaves the rest to be read on), and every
+// structural byte outside the strings is indexed.
+void JsonScanner::indexOutsideStrings() {
     BalanceMark counts{0, 0, 0};
     int depth = 0;
     const auto record = [&](Token token, std::size_t at) {
@@ -548,22 +649,20 @@ void JsonScanner::blankStringsAndIndex() {
         nestingDepth_ = std::max(nestingDepth_, depth);
         balanceMarks_.push_back(counts);
     };
-    for (std::size_t at = 0; at < scanBytes_.size();) {
-        if (isLeadByte(scanBytes_[at])) {
+    for (std::size_t at = 0; at < textBytes_.size();) {
+        if (isLeadByte(textBytes_[at])) {
             at += 2;
             continue;
         }
-        const std::int8_t index = kTokenOfByte[static_cast<unsigned char>(scanBytes_[at])];
+        const std::int8_t index = kTokenOfByte[static_cast<unsigned char>(textBytes_[at])];
         if (index < 0) {
             ++at;
             continue;
         }
         record(static_cast<Token>(index), at);
         if (index == Quote) {
-            const std::size_t close = nextQuote(scanBytes_, at + 1);
+            const std::size_t close = nextQuote(textBytes_, at + 1);
             if (close != std::string::npos) {
-                std::fill(scanBytes_.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                          scanBytes_.begin() + static_cast<std::ptrdiff_t>(close), ' ');
                 record(Quote, close);
                 at = close;
             }
@@ -608,9 +707,9 @@ std::size_t lowerBoundNear(const std::vector<Item>& items, int value, std::size_
 
 int JsonScanner::nextToken(Token token, int from) const {
     const std::vector<int>& positions = tokenPositions_[token];
-    const std::size_t found = lowerBoundNear(positions, from, tokenHints_[token],
+    const std::size_t found = lowerBoundNear(positions, std::max(from, window_.first), tokenHints_[token],
                                              [](int position, int at) { return position < at; });
-    return found == positions.size() ? -1 : positions[found];
+    return found == positions.size() || positions[found] > window_.last ? -1 : positions[found];
 }
 
 bool JsonScanner::tokenAt(int position, Token token) const {
@@ -665,7 +764,12 @@ std::string JsonScanner::memberName(int position, int& next) const {
 }
 
 std::string JsonScanner::memberValue(int position, int& next) const {
-    const int textEnd = textLength() + 1;
+    next = valueEnd(position);
+    return next == -1 ? ranOut() : slice(position, next);
+}
+
+int JsonScanner::valueEnd(int position) const {
+    const int textEnd = window_.last + 1;
     int from = position;
     int last = 0;
     while (true) {
@@ -690,19 +794,16 @@ std::string JsonScanner::memberValue(int position, int& next) const {
                 break;
             last = candidate;
         }
-        if (isBalanced(position, candidate)) {
-            next = candidate;
-            return slice(position, candidate);
-        }
+        if (isBalanced(position, candidate))
+            return candidate;
         from = candidate;
     }
-    next = -1;
-    return ranOut();
+    return -1;
 }
 
 std::string JsonScanner::slice(int from, int to, bool inclusive) const {
-    const int first = std::max(inclusive ? from : from + 1, 1);
-    const int last = std::min(inclusive ? to : to - 1, textLength());
+    const int first = std::max(inclusive ? from : from + 1, window_.first);
+    const int last = std::min(inclusive ? to : to - 1, window_.last);
     if (last < first)
         return {};
     return textBytes_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));

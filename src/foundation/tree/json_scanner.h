@@ -17,6 +17,19 @@ struct JsonMember {
     std::string value;
 };
 
+// A stretch of the loaded text: the bytes strictly between two positions.
+struct JsonSpan {
+    int from = 0;
+    int to = 0;
+};
+
+// A member found inside a stretch: its name as objectMembers gives it, its value as a stretch whose text,
+// trimmed, is the member's value.
+struct JsonMemberSpan {
+    std::string name;
+    JsonSpan value;
+};
+
 // The name of an array element in a path: "[" number "]".
 std::string elementLabel(int number);
 
@@ -24,18 +37,21 @@ std::string elementLabel(int number);
 // (CR LF, LF or CR) written as \n; other control characters are copied as they are.
 std::string jsonEscape(std::string_view text);
 
-// Reads JSON text at the byte level without building a tree. A loaded text is held twice: as it is (in
-// protected form and compacted) and as a scan copy in which the inside of every string is blanked, so that
-// the braces, brackets, colons, commas and quotes of the scan copy are structural. Members and elements are
-// found by searching the scan copy for these bytes and checking that the stretch between two positions is
-// balanced; their texts are cut from the text as it is.
+// Reads JSON text at the byte level without building a tree. A loaded text is held once (in protected form
+// and compacted) with an index of its structural bytes: the braces, brackets, colons, commas and quotes that
+// lie outside strings (the quotes paired from the start; a last quote without a partner leaves the rest
+// unread as a string). Members and elements are found by searching the index for these bytes and checking
+// that the stretch between two positions is balanced; their texts are cut from the loaded text.
 //
 // Protected form: an escaped double quote (a backslash before a quote that is not itself escaped) is held as
 // "#SYH#", so it never ends a string; restoreEscapes turns it back.
 //
-// Positions count bytes from 1 and mean the same place in both copies; -1 is "none". Structural bytes are
-// found at GBK character starts only. Every search and balance test is a look-up in an index of the scan
-// copy made when the text is loaded, so splitting a text costs about its length.
+// Positions count bytes from 1; -1 is "none". Structural bytes are found at GBK character starts only. Every
+// search and balance test is a look-up in the index made when the text is loaded, so splitting a text costs
+// about its length.
+//
+// A value inside the loaded text can be split where it lies (memberSpans, elementSpans) with the same answers
+// as loading its text on its own, so a nested reply is loaded once however deep it goes.
 class JsonScanner {
 public:
     // Outside replies beyond these limits are refused by classify and valueAt.
@@ -64,12 +80,32 @@ public:
     // or bracket, read as an array holding it). -1, with nothing listed, for a text beyond the limits.
     int classify(std::string_view text, std::vector<JsonMember>* members = nullptr,
                  std::vector<std::string>* elements = nullptr, JsonKind* kind = nullptr);
+    // The loading step of classify alone: false for a text beyond the limits; otherwise the kind is Object
+    // or Array and the members or elements are those of the whole loaded text (see loadedSpan).
+    bool loadReply(std::string_view text, JsonKind& kind);
     // The members of the first object of the loaded text (none when it holds no object).
     int objectMembers(std::vector<JsonMember>& list);
     int objectMembers(std::string_view text, std::vector<JsonMember>& list);
     // The elements of the first array of the loaded text; "[]" has none.
     int arrayElements(std::vector<std::string>& list);
     int arrayElements(std::string_view text, std::vector<std::string>& list);
+
+    // The whole loaded text as a stretch, and the loaded text itself.
+    JsonSpan loadedSpan() const { return {0, textLength() + 1}; }
+    std::string_view loadedText() const { return textBytes_; }
+    // Hands the loaded text over and empties the scanner.
+    std::string takeLoadedText();
+    // As objectMembers and arrayElements on the stretch's text loaded alone, with the values left as
+    // stretches of the loaded text.
+    int memberSpans(JsonSpan within, std::vector<JsonMemberSpan>& list);
+    int elementSpans(JsonSpan within, std::vector<JsonSpan>& list);
+    // The bytes of a stretch of a loaded text, its text as objectMembers and arrayElements hand it out, and
+    // the kind of that text, found without building it.
+    static std::string_view spanText(std::string_view loaded, JsonSpan span);
+    static std::string spanValue(std::string_view loaded, JsonSpan span);
+    static JsonKind spanKind(std::string_view loaded, JsonSpan span);
+    // At most the number of members and elements a split of the loaded text can find, for reserving.
+    std::size_t memberAndElementBound() const;
 
     // By the text's first byte: "{" an object, "[" an array, anything else a value.
     static JsonKind kindOf(std::string_view text);
@@ -86,15 +122,16 @@ public:
     static std::string bracketForm(std::string_view path, int mode);
 
     // Removes white space (also full-width) before "[", "{" and a double quote and after "]", "}" and a
-    // double quote.
+    // double quote, outside string values only: a string runs from a double quote to the next one that no
+    // backslash escapes.
     static std::string compact(std::string_view text);
     static std::string protectEscapes(std::string_view text);
     static std::string restoreEscapes(std::string_view text);
 
     // Operations on the loaded text.
     void load(std::string_view text);
-    // True when both positions exist and strictly between them the scan copy holds as many "{" as "}", as
-    // many "[" as "]" and an even number of double quotes.
+    // True when both positions exist and strictly between them the text holds, outside strings, as many "{"
+    // as "}", as many "[" as "]" and an even number of double quotes.
     bool isBalanced(int from, int to) const;
     // The name of the member that starts at the position (a "{" or ","; otherwise the next "{"); next
     // receives the position of its colon, or -1 with the name "超出" when there is none.
@@ -117,8 +154,17 @@ private:
         int brackets; // "[" minus "]"
     };
 
+    // The stretch of the loaded text the searches see; every other token reads as absent.
+    struct Window {
+        int first;
+        int last;
+    };
+
     bool loadWithinLimits(std::string_view text);
-    void blankStringsAndIndex();
+    void indexOutsideStrings();
+    void narrowTo(JsonSpan span);
+    void widenToWholeText();
+    int valueEnd(int colon) const;
     int nextToken(Token token, int from) const;
     bool tokenAt(int position, Token token) const;
     const BalanceMark* lastMarkBefore(int position, std::size_t& hint) const;
@@ -130,8 +176,8 @@ private:
     const std::string* walkArray(const std::vector<std::string>& elements) const;
     void descend(JsonKind kind, std::vector<JsonMember>& members, std::vector<std::string>& elements);
 
-    std::string scanBytes_;
     std::string textBytes_;
+    Window window_{1, 0};
     std::array<std::vector<int>, kTokenCount> tokenPositions_;
     std::vector<BalanceMark> balanceMarks_;
     // Where the searches of the index ended last; they only speed the next ones up.

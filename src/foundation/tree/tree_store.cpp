@@ -152,6 +152,12 @@ void TreeStore::renumberChildren(int parent, int from) {
     (parent ? nodeAt(parent).childCount : topLevelCount_) = count;
 }
 
+void TreeStore::reserve(int nodes) {
+    const auto count = static_cast<std::size_t>(std::max(nodes, 0));
+    nodes_.reserve(count);
+    links_.reserve(count);
+}
+
 int TreeStore::subtreeEnd(int index) const {
     return contains(index) ? links_[index - 1].subtreeEnd : -1;
 }

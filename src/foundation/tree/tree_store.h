@@ -99,6 +99,9 @@ public:
     bool setNumber(int index, std::int32_t number, bool add = false);
     bool setValue(int index, std::string_view text);
 
+    // Room for that many nodes, so that filling a large tree does not hold two copies of its records.
+    void reserve(int nodes);
+
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
     void clear();
     // The list is emptied and receives a copy of every record in array order; answers the node count.
