@@ -150,12 +150,17 @@ struct TransferProgress {
 };
 
 // Grows the text in steps that never pass the reply limit, so a reply at the limit holds no more than that.
+// The growth is done by hand, since the string's own reserve may double past the size asked for.
 bool appendWithinLimit(std::string& text, std::string_view bytes) {
     const std::size_t needed = text.size() + bytes.size();
     if (needed > kReplyLimit)
         return false;
-    if (needed > text.capacity())
-        text.reserve(std::min(std::max(needed, 2 * text.capacity()), kReplyLimit));
+    if (needed > text.capacity()) {
+        std::string grown;
+        grown.reserve(std::min(std::max(needed, 2 * text.capacity()), kReplyLimit));
+        grown.append(text);
+        text.swap(grown);
+    }
     text.append(bytes);
     return true;
 }
