@@ -132,6 +132,12 @@ TEST_F(HttpTransferSite, RedirectsAreFollowedOnlyWhenAsked) {
     EXPECT_EQ(reply.status, 302);
     EXPECT_EQ(reply.body, "moved");
     EXPECT_NE(reply.rawHeaders.find("Location: /show-cookie\r\n"), std::string::npos);
+
+    request.followRedirects = true;
+    request.url = site.url("/redirect-loop");
+    reply = performAlone(request);
+    EXPECT_FALSE(reply.complete());
+    EXPECT_TRUE(reply.rawHeaders.empty());
 }
 
 TEST_F(HttpTransferSite, RedirectedPostBecomesAGet) {

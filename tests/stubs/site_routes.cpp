@@ -104,6 +104,10 @@ void addSiteRoutes(StubServer& server) {
     };
     routes.Get("/redirect", redirect);
     routes.Post("/redirect", redirect);
+    routes.Get("/redirect-loop", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", "/redirect-loop");
+    });
     routes.Get("/redirect-file", [](const httplib::Request&, httplib::Response& response) {
         response.status = 302;
         response.set_header("Location", "file:///etc/hostname");

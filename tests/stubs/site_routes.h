@@ -17,6 +17,7 @@ inline constexpr const char* kPackedText = "packed text";
 //   POST /login            sets the cookies session=abc123 and user=admin (with attributes, two lines)
 //   GET  /admin            200 "welcome admin" with both cookies, else 403 "login required"
 //   GET, POST /redirect    302 to /show-cookie, setting hop=1
+//   GET  /redirect-loop    302 to itself
 //   GET  /redirect-file    302 to a file: URL
 //   GET  /redirect-to/<host>/<path>  302 to that path on that host name at this server's port
 //   GET  /show-cookie      "cookie=" and the Cookie header received
