@@ -1,3 +1,4 @@
+#include "foundation/files/gzip.h"
 #include "http/http_session.h"
 #include "stubs/raw_echo_server.h"
 #include "stubs/site_routes.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <latch>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +19,8 @@
 // 2,000 GET requests of a 4 KiB reply from a local stub, through one engine and, in the same iteration,
 // through a bare libcurl loop (one reused handle per thread): the time shown is the engine's, "vs_bare" its
 // time over the bare loop's.
+// Then one request per engine for a body that never ends: it fails once the reply cap is passed; "peak_MB" is
+// the most heap in use above what the process held before the request, "peak_per_cap" that over the cap.
 
 namespace {
 
@@ -176,6 +180,53 @@ BENCHMARK_CAPTURE(BM_Requests, winhttp_api_engine, kAccessWinHttpApi)
     ->Arg(32)
     ->Iterations(3)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The most heap in use while the work runs, sampled every millisecond by a thread of its own.
+std::size_t peakHeapDuring(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{heapInUse()};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return std::max(peak.load(), heapInUse());
+}
+
+void BM_EndlessReply(benchmark::State& state, AccessMethod method) {
+    const std::string url = server().url("/chunked/" + std::to_string(std::size_t{1} << 50));
+    double peak = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = heapInUse();
+        const std::size_t most =
+            peakHeapDuring([&] { failures += !HttpSession().request(method, url).empty(); });
+        peak = std::max(peak, static_cast<double>(most - before));
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_cap"] = peak / static_cast<double>(kGunzipLimit);
+    state.counters["failures"] = failures;
+}
+
+BENCHMARK_CAPTURE(BM_EndlessReply, worker_thread_engine, kAccessWorkerThread)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EndlessReply, request_object_engine, kAccessRequestObject)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EndlessReply, winhttp_api_engine, kAccessWinHttpApi)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

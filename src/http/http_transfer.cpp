@@ -1,5 +1,6 @@
 #include "http/http_transfer.h"
 
+#include "foundation/files/gzip.h"
 #include "foundation/text/text_primitives.h"
 #include "platform/event_pump.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -19,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 10;
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMaxIdleHandles = 64;
+// An outside server must not be able to take the machine's memory: a reply head or body beyond this fails.
+constexpr std::size_t kReplyLimit = kGunzipLimit;
 
 void initialiseCurl() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -145,6 +149,22 @@ struct TransferProgress {
     Clock::time_point lastActivity;
 };
 
+// Grows the text in steps that never pass the reply limit, so a reply at the limit holds no more than that.
+// The growth is done by hand, since the string's own reserve may double past the size asked for.
+bool appendWithinLimit(std::string& text, std::string_view bytes) {
+    const std::size_t needed = text.size() + bytes.size();
+    if (needed > kReplyLimit)
+        return false;
+    if (needed > text.capacity()) {
+        std::string grown;
+        grown.reserve(std::min(std::max(needed, 2 * text.capacity()), kReplyLimit));
+        grown.append(text);
+        text.swap(grown);
+    }
+    text.append(bytes);
+    return true;
+}
+
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
     auto& progress = *static_cast<TransferProgress*>(user);
     const std::string_view line(data, size * count);
@@ -155,7 +175,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         progress.headStarted = true;
         progress.headComplete = false;
     }
-    progress.reply->rawHeaders.append(line);
+    if (!appendWithinLimit(progress.reply->rawHeaders, line))
+        return 0;
     if (line == "\r\n" || line == "\n")
         progress.headComplete = true;
     progress.lastActivity = Clock::now();
@@ -164,7 +185,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
     auto& progress = *static_cast<TransferProgress*>(user);
-    progress.reply->body.append(data, size * count);
+    if (!appendWithinLimit(progress.reply->body, std::string_view(data, size * count)))
+        return 0;
     progress.lastActivity = Clock::now();
     return size * count;
 }
@@ -201,10 +223,17 @@ struct HeaderList {
     std::string cookies;
 };
 
+// What the caller gives of its own to log in: these lines go to the host of the URL it gave only.
+bool isCredentialLine(std::string_view name) {
+    return equalsIgnoreCase(name, "Cookie") || equalsIgnoreCase(name, "Authorization");
+}
+
 // The request head as the client takes it: the engine's lines in order, then blank entries that keep the
 // client's own Accept, Expect, Content-Type and Proxy-Connection lines out. With a cookie store in use, the
-// Cookie lines are taken out, since a request carries one Cookie line only.
-bool buildHeaderList(const std::vector<std::string>& lines, bool storeInUse, HeaderList& list) {
+// Cookie lines are taken out, since a request carries one Cookie line only. A hop to another host gets no
+// cookie or credential line of the caller.
+bool buildHeaderList(const std::vector<std::string>& lines, bool storeInUse, bool toFirstHost,
+                     HeaderList& list) {
     for (const std::string& line : lines) {
         if (holdsLineBreak(line))
             return false;
@@ -213,7 +242,7 @@ bool buildHeaderList(const std::vector<std::string>& lines, bool storeInUse, Hea
             continue;
         const std::string name = trimmedName(line, colon);
         const std::string_view value = std::string_view(line).substr(colon + 1);
-        if (equalsIgnoreCase(name, "Content-Length"))
+        if (equalsIgnoreCase(name, "Content-Length") || (!toFirstHost && isCredentialLine(name)))
             continue;
         if (storeInUse && equalsIgnoreCase(name, "Cookie")) {
             const std::string cookie = trimSpaces(value);
@@ -232,21 +261,56 @@ bool buildHeaderList(const std::vector<std::string>& lines, bool storeInUse, Hea
     return true;
 }
 
-void setMethodAndBody(CURL* easy, const TransferRequest& request) {
-    const bool hasBody = !request.body.empty();
-    if (request.method == "HEAD") {
+// One request of a redirect chain.
+struct Hop {
+    std::string url;
+    std::string method;
+    std::string body;
+    bool toFirstHost = true;
+};
+
+// Scheme, host and port, the way the client itself tells one server from another.
+std::optional<std::string> originOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::optional<std::string> origin;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        origin = toLowerAscii(std::string(scheme) + "://" + host + ":" + port);
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+// 301 and 302 turn a POST into a GET, 303 any method but HEAD, as browsers do; the others are repeated.
+Hop nextHop(const Hop& hop, int status, std::string url, const std::optional<std::string>& firstOrigin) {
+    const bool toGet = ((status == 301 || status == 302) && hop.method == "POST") ||
+                       (status == 303 && hop.method != "GET" && hop.method != "HEAD");
+    Hop next{std::move(url), toGet ? "GET" : hop.method, toGet ? std::string() : hop.body, false};
+    next.toFirstHost = firstOrigin && originOf(next.url) == firstOrigin;
+    return next;
+}
+
+void setMethodAndBody(CURL* easy, const Hop& hop) {
+    const bool hasBody = !hop.body.empty();
+    if (hop.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.method == "GET" && !hasBody) {
+    } else if (hop.method == "GET" && !hasBody) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (request.method == "POST" && hasBody) {
-        // A plain POST (not a custom verb) turns into a GET on a 301, 302 or 303 redirect, as browsers do.
+    } else if (hop.method == "POST" && hasBody) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     }
-    if (hasBody && request.method != "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (hasBody && hop.method != "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, hop.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
     }
 }
 
@@ -267,9 +331,9 @@ void dropCookieFileList(CURL* easy, bool shared) {
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
 }
 
-void setCredentials(CURL* easy, const TransferRequest& request) {
+void setCredentials(CURL* easy, const TransferRequest& request, bool toFirstHost) {
     const long scheme = request.authenticateOnChallenge ? CURLAUTH_ANY : CURLAUTH_BASIC;
-    if (!request.serverUser.empty()) {
+    if (!request.serverUser.empty() && toFirstHost) {
         curl_easy_setopt(easy, CURLOPT_USERNAME, request.serverUser.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, request.serverPassword.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, scheme);
@@ -310,9 +374,8 @@ void applyTestOverrides(CURL* easy, TestOverrides& overrides) {
 void setFixedOptions(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Every hop of a redirect chain is a transfer of its own, so this holds for redirects too.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -327,21 +390,23 @@ TransferFailure classifyFailure(CURLcode result, const TransferProgress& progres
     return requestSent ? TransferFailure::NoResponse : TransferFailure::NotSent;
 }
 
-void setRequestOptions(CURL* easy, const TransferRequest& request, const std::string& url,
+// Redirects are followed here rather than by the client, which would send the caller's cookies along to
+// every host of the chain.
+void setRequestOptions(CURL* easy, const TransferRequest& request, const Hop& hop,
                        const HeaderList& headerList) {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, hop.url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.lines.get());
     if (!headerList.cookies.empty())
         curl_easy_setopt(easy, CURLOPT_COOKIE, headerList.cookies.c_str());
     if (!request.userAgent.empty())
         curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
-    setMethodAndBody(easy, request);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    setMethodAndBody(easy, hop);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, request.reuseConnection ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, request.reuseConnection ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, request.noProxy.c_str());
-    setCredentials(easy, request);
+    setCredentials(easy, request, hop.toFirstHost);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeouts.connectMs));
 }
 
@@ -371,12 +436,25 @@ long long millisecondsBetween(Clock::time_point since, Clock::time_point now) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
 }
 
+// The whole exchange, redirects included, ends by this time: the caller's limit, else the engine's limits
+// added, so a reply that trickles in cannot keep a request going for ever. No limit of one kind, none at all.
+std::optional<Clock::time_point> deadlineOf(const TransferTimeouts& timeouts) {
+    long long totalMs = timeouts.totalMs;
+    if (totalMs <= 0) {
+        if (timeouts.connectMs <= 0 || timeouts.sendMs <= 0 || timeouts.receiveMs <= 0)
+            return std::nullopt;
+        totalMs = static_cast<long long>(timeouts.connectMs) + timeouts.sendMs + timeouts.receiveMs;
+    }
+    return Clock::now() + std::chrono::milliseconds(totalMs);
+}
+
 // Drives the transfer until it ends or a time limit is passed, processing window events between the steps.
 // The sending and receiving limits count from the last progress once the connection stands.
-Outcome runToEnd(CURLM* multi, CURL* easy, const TransferRequest& request, TransferProgress& progress) {
+Outcome runToEnd(CURLM* multi, CURL* easy, const TransferRequest& request, const Hop& hop,
+                 TransferProgress& progress, std::optional<Clock::time_point> deadline) {
     Outcome outcome;
-    const Clock::time_point start = Clock::now();
-    progress.lastActivity = start;
+    progress.lastActivity = Clock::now();
+    progress.uploaded = 0;
     bool connected = false;
     const WaitingTransfer waiting(multi);
     while (true) {
@@ -399,9 +477,9 @@ Outcome runToEnd(CURLM* multi, CURL* easy, const TransferRequest& request, Trans
             connected = true;
             progress.lastActivity = now;
         }
-        outcome.requestSent = connected && progress.uploaded >= static_cast<curl_off_t>(request.body.size());
+        outcome.requestSent = connected && progress.uploaded >= static_cast<curl_off_t>(hop.body.size());
         const int idleLimitMs = outcome.requestSent ? request.timeouts.receiveMs : request.timeouts.sendMs;
-        if ((request.timeouts.totalMs > 0 && millisecondsBetween(start, now) > request.timeouts.totalMs) ||
+        if ((deadline && now > *deadline) ||
             (connected && idleLimitMs > 0 && millisecondsBetween(progress.lastActivity, now) > idleLimitMs)) {
             outcome.timedOut = true;
             break;
@@ -413,13 +491,16 @@ Outcome runToEnd(CURLM* multi, CURL* easy, const TransferRequest& request, Trans
     return outcome;
 }
 
+// A reply that broke off is no reply: a cut-off body must never pass as complete.
+void failReply(TransferReply& reply, TransferFailure failure) {
+    reply = TransferReply();
+    reply.failure = failure;
+}
+
 void completeReply(CURL* easy, const Outcome& outcome, const TransferProgress& progress,
                    TransferReply& reply) {
     if (outcome.result != CURLE_OK || outcome.timedOut) {
-        // A reply that broke off is no reply: a cut-off body must never pass as complete.
-        reply.failure = classifyFailure(outcome.result, progress, outcome.requestSent);
-        reply.rawHeaders.clear();
-        reply.body.clear();
+        failReply(reply, classifyFailure(outcome.result, progress, outcome.requestSent));
         return;
     }
     reply.failure = TransferFailure::None;
@@ -429,6 +510,50 @@ void completeReply(CURL* easy, const Outcome& outcome, const TransferProgress& p
     const char* finalUrl = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl);
     reply.finalUrl = finalUrl ? finalUrl : "";
+}
+
+// Where the last reply sends the client, resolved against its URL; nothing when it does not redirect.
+std::optional<std::string> redirectTarget(CURL* easy) {
+    const char* target = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+    return target ? std::optional<std::string>(target) : std::nullopt;
+}
+
+// The parts of one transfer that stay the same along its redirect chain.
+struct Chain {
+    CURL* easy;
+    CURLM* multi;
+    bool ownCookies;
+    const TransferRequest& request;
+    bool shared;
+    HeaderList firstHostLines;
+    std::optional<HeaderList> otherHostLines;
+    TestOverrides overrides;
+    std::optional<Clock::time_point> deadline;
+    TransferProgress progress;
+};
+
+void performHop(Chain& chain, const Hop& hop) {
+    CURL* easy = chain.easy;
+    CURLM* multi = chain.multi;
+    if (!hop.toFirstHost && !chain.otherHostLines) {
+        chain.otherHostLines.emplace();
+        buildHeaderList(chain.request.headerLines, chain.ownCookies || chain.shared, false,
+                        *chain.otherHostLines);
+    }
+    curl_easy_reset(easy);
+    setFixedOptions(easy);
+    applyTestOverrides(easy, chain.overrides);
+    setRequestOptions(easy, chain.request, hop,
+                      hop.toFirstHost ? chain.firstHostLines : *chain.otherHostLines);
+    setCookieStore(easy, chain.ownCookies, chain.shared);
+    setCallbacks(easy, chain.progress);
+
+    curl_multi_add_handle(multi, easy);
+    const Outcome outcome = runToEnd(multi, easy, chain.request, hop, chain.progress, chain.deadline);
+    completeReply(easy, outcome, chain.progress, *chain.progress.reply);
+    curl_multi_remove_handle(multi, easy);
+    dropCookieFileList(easy, chain.shared);
 }
 
 } // namespace
@@ -480,33 +605,41 @@ TransferReply HttpTransfer::perform(const TransferRequest& request) {
         reply.failure = TransferFailure::BadUrl;
         return reply;
     }
-    const bool shared = request.processCookies && !ownCookies;
-    HeaderList headerList;
-    if (!buildHeaderList(request.headerLines, ownCookies || shared, headerList)) {
+    if (!handles->easy || !handles->multi)
+        return reply;
+    Chain chain{handles->easy,
+                handles->multi,
+                ownCookies,
+                request,
+                request.processCookies && !ownCookies,
+                {},
+                {},
+                {},
+                deadlineOf(request.timeouts),
+                {}};
+    if (!buildHeaderList(request.headerLines, ownCookies || chain.shared, true, chain.firstHostLines)) {
         reply.failure = TransferFailure::BadHeader;
         return reply;
     }
-    CURL* easy = handles->easy;
-    CURLM* multi = handles->multi;
-    if (!easy || !multi)
-        return reply;
+    chain.overrides = currentTestOverrides();
+    chain.progress.reply = &reply;
 
-    curl_easy_reset(easy);
-    setFixedOptions(easy);
-    TestOverrides overrides = currentTestOverrides();
-    applyTestOverrides(easy, overrides);
-    const std::string url = escapeSpaces(request.url);
-    setRequestOptions(easy, request, url, headerList);
-    setCookieStore(easy, ownCookies, shared);
-    TransferProgress progress;
-    progress.reply = &reply;
-    setCallbacks(easy, progress);
-
-    curl_multi_add_handle(multi, easy);
-    const Outcome outcome = runToEnd(multi, easy, request, progress);
-    completeReply(easy, outcome, progress, reply);
-    curl_multi_remove_handle(multi, easy);
-    dropCookieFileList(easy, shared);
+    Hop hop{escapeSpaces(request.url), request.method, request.body, true};
+    std::optional<std::string> firstOrigin;
+    for (long redirects = 0;; ++redirects) {
+        performHop(chain, hop);
+        const std::optional<std::string> target =
+            reply.complete() && request.followRedirects ? redirectTarget(chain.easy) : std::nullopt;
+        if (!target)
+            break;
+        if (redirects == kMaxRedirects) {
+            failReply(reply, TransferFailure::BodyBroken);
+            break;
+        }
+        if (redirects == 0)
+            firstOrigin = originOf(hop.url);
+        hop = nextHop(hop, reply.status, *target, firstOrigin);
+    }
     return reply;
 }
 

@@ -16,11 +16,13 @@ enum class TransferFailure {
     NotSent,    // name not resolved, connection refused, certificate refused, time-out before the request was
                 // out
     NoResponse, // the request was sent, but no complete response head came back
-    BodyBroken, // the response head came, the body did not arrive whole (time-out, connection reset)
+    BodyBroken, // the response head came, the body did not arrive whole (time-out, connection reset), or
+                // the head or the body passed kGunzipLimit, or a redirect chain passed its limit
 };
 
 // Limits in milliseconds; 0 means no limit of that kind. Sending and receiving limit the time without any
-// progress, the total limit the whole exchange.
+// progress, the total limit the whole exchange, redirects included; without a total limit the other three
+// added are the limit of the whole exchange, unless one of them is no limit.
 struct TransferTimeouts {
     int connectMs = 60000;
     int sendMs = 60000;
@@ -36,6 +38,8 @@ struct TransferRequest {
     std::vector<std::string> headerLines{};
     std::string userAgent{}; // empty: no User-Agent line unless headerLines hold one
     std::string body{};      // empty: no body and no Content-Length line
+    // Cookie and Authorization lines, Cookie lines merged with a store's cookies and the server credentials
+    // go to the scheme, host and port of the URL only, not to another one a redirect leads to.
     bool followRedirects = true;
     // On a handle without cookies of its own: send and keep the cookies of the one store of the whole
     // process, matched by host, path and expiry as a browser does; otherwise cookies are neither sent nor

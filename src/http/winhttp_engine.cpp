@@ -204,12 +204,12 @@ std::string requestWithWinHttpApi(WinHttpApiCall& call) {
     // Without a cookie text automatic cookies are off; with one, cookies set along a redirect chain are kept
     // for its later hops, inside this one call.
     const TransferRequest request = transferRequestOf(call, *cracked);
-    const TransferReply reply = call.cookie.empty() ? performPooled(request) : performAlone(request, true);
+    TransferReply reply = call.cookie.empty() ? performPooled(request) : performAlone(request, true);
     if (!reply.complete()) {
         call.statusText = failureText(reply.failure);
         return {};
     }
     readReplyHead(call, reply.rawHeaders);
     pumpEvents();
-    return reply.body;
+    return std::move(reply.body);
 }

@@ -86,12 +86,12 @@ void runWinInetRequest(WorkerRequestList& list) {
     if ((list.method != "GET" && list.method != "POST") || holdsLineBreak(list.cookie) ||
         holdsLineBreak(list.url))
         return;
-    const TransferReply reply = performPooled(transferRequestOf(list));
+    TransferReply reply = performPooled(transferRequestOf(list));
     if (!reply.complete())
         return;
-    list.responseBody = reply.body;
-    list.rawHeaders = reply.rawHeaders;
-    list.collectedCookies = collectSetCookies(reply.rawHeaders);
+    list.responseBody = std::move(reply.body);
+    list.rawHeaders = std::move(reply.rawHeaders);
+    list.collectedCookies = collectSetCookies(list.rawHeaders);
 }
 
 std::string requestOnWorkerThread(std::string_view url, int method, const std::string& proxy,
@@ -115,5 +115,5 @@ std::string requestOnWorkerThread(std::string_view url, int method, const std::s
         *rawHeaders = list.rawHeaders.substr(0, list.rawHeaders.find('\0'));
     if (cookies)
         *cookies = list.collectedCookies;
-    return list.responseBody;
+    return std::move(list.responseBody);
 }

@@ -283,6 +283,16 @@ TEST_F(RequestObjectSite, ProbesAndTheRedirectsTheyLeaveSwitchedOff) {
     EXPECT_EQ(session.probeLocation(bare), "/show-cookie");
 }
 
+TEST_F(RequestObjectSite, CallerCookiesStayWithTheirHostAndStoredOnesFollowTheirDomain) {
+    session.requestText(named(hostB, "/set-host-cookie"));
+    for (const std::string& target : {hostA, hostB}) {
+        const std::string url = named(hostA, "/redirect-to/" + target + "/show-cookie");
+        const std::string expected = target == hostA ? "cookie=a=1" : "cookie=site=" + hostB;
+        EXPECT_EQ(session.requestText(url, {.cookie = "a=1"}), expected) << target;
+        EXPECT_EQ(session.requestText(url, {.extraHeaders = "Cookie: a=1"}), expected) << target;
+    }
+}
+
 TEST_F(RequestObjectSite, NoOptionSwitchesCertificateChecksOff) {
     StubServer untrustedSite(testCertificates().untrusted.certificate.get(),
                              testCertificates().untrusted.key.get());

@@ -132,6 +132,45 @@ TEST_F(HttpTransferSite, RedirectsAreFollowedOnlyWhenAsked) {
     EXPECT_EQ(reply.status, 302);
     EXPECT_EQ(reply.body, "moved");
     EXPECT_NE(reply.rawHeaders.find("Location: /show-cookie\r\n"), std::string::npos);
+
+    request.followRedirects = true;
+    request.url = site.url("/redirect-loop");
+    reply = performAlone(request);
+    EXPECT_FALSE(reply.complete());
+    EXPECT_TRUE(reply.rawHeaders.empty());
+}
+
+TEST_F(HttpTransferSite, RedirectedPostBecomesAGet) {
+    TransferRequest request = getOf(site.url("/redirect"));
+    request.method = "POST";
+    request.body = "a=1";
+    EXPECT_EQ(performAlone(request, true).body, "cookie=hop=1");
+}
+
+TEST_F(HttpTransferSite, CallerCookiesAndCredentialsGoToTheFirstHostOnly) {
+    struct Store {
+        const char* name;
+        bool ownCookies;
+        bool processCookies;
+    };
+    for (const Store store :
+         {Store{"none", false, false}, Store{"own", true, false}, Store{"process", false, true}}) {
+        for (const std::string& target : {hostA, hostB}) {
+            const bool sameHost = target == hostA;
+            TransferRequest request = getOf(named(hostA, "/redirect-to/" + target + "/show-cookie"));
+            request.headerLines = {"Cookie: a=1"};
+            request.processCookies = store.processCookies;
+            request.serverUser = "u";
+            request.serverPassword = "p";
+            HttpTransfer transfer(store.ownCookies);
+            EXPECT_EQ(transfer.perform(request).body, sameHost ? "cookie=a=1" : "cookie=")
+                << store.name << target;
+            request.url = named(hostA, "/redirect-to/" + target + "/show-authorization");
+            EXPECT_EQ(transfer.perform(request).body,
+                      sameHost ? "authorization=Basic dTpw" : "authorization=")
+                << store.name << target;
+        }
+    }
 }
 
 TEST_F(HttpTransferSite, CertificatesAreVerified) {
@@ -170,6 +209,26 @@ TEST_F(HttpTransferSite, TotalLimitEndsATransferThatKeepsTrickling) {
     TransferRequest request = getOf(site.url("/slow-head/30000"));
     request.timeouts = {5000, 0, 0, 300};
     EXPECT_EQ(performAlone(request).failure, TransferFailure::NoResponse);
+}
+
+TEST_F(HttpTransferSite, TheEnginesLimitsAddedEndABodyThatTrickles) {
+    TransferRequest request = getOf(site.url("/trickle/50"));
+    request.timeouts = {200, 200, 200, 0};
+    const TransferReply reply = performAlone(request);
+    EXPECT_EQ(reply.failure, TransferFailure::BodyBroken);
+    EXPECT_TRUE(reply.body.empty());
+}
+
+TEST_F(HttpTransferSite, BodiesPastTheCapFailWhileTheyArrive) {
+    const TransferReply whole = performAlone(getOf(site.url("/chunked/" + std::to_string(kGunzipLimit))));
+    ASSERT_TRUE(whole.complete());
+    EXPECT_EQ(whole.body.size(), kGunzipLimit);
+    // The last body never ends: only a check made while receiving stops it.
+    for (const std::size_t size : {kGunzipLimit + 1, std::size_t{1} << 50}) {
+        const TransferReply reply = performAlone(getOf(site.url("/chunked/" + std::to_string(size))));
+        EXPECT_EQ(reply.failure, TransferFailure::BodyBroken) << size;
+        EXPECT_TRUE(reply.body.empty()) << size;
+    }
 }
 
 TEST_F(HttpTransferSite, ErrorStatusesAreRepliesLikeAnyOther) {

@@ -204,6 +204,28 @@ TEST_F(WinHttpSite, RedirectLocationAndStatus) {
     EXPECT_EQ(requestWithWinHttpApi(call), "cookie=hop=1; a=1");
 }
 
+TEST_F(WinHttpSite, CallerCookiesStayWithTheHostTheyWereGivenFor) {
+    for (const std::string& target : {hostA, hostB}) {
+        const std::string expected = target == hostA ? "cookie=a=1" : "cookie=";
+        WinHttpApiCall call;
+        call.url = named(hostA, "/redirect-to/" + target + "/show-cookie");
+        call.cookie = "a=1";
+        EXPECT_EQ(requestWithWinHttpApi(call), expected) << target;
+        call.cookie.clear();
+        call.headerText = "Cookie: a=1";
+        EXPECT_EQ(requestWithWinHttpApi(call), expected) << target;
+    }
+}
+
+TEST_F(WinHttpSite, AReplyThatTricklesFailsAsAStallDoes) {
+    // A byte every 200 ms keeps the one-second idle limit from ever passing.
+    WinHttpApiCall call;
+    call.url = site.url("/trickle/200");
+    call.timeoutSeconds = 1;
+    EXPECT_EQ(requestWithWinHttpApi(call), "");
+    EXPECT_EQ(call.statusText, GBK("713 读取数据失败!"));
+}
+
 TEST_F(WinHttpSite, ErrorPagesAndHttpsOnItsPort) {
     WinHttpApiCall call;
     call.url = site.url("/missing");

@@ -119,6 +119,20 @@ TEST_F(WorkerThreadSite, RedirectsAreFollowedUnlessRefused) {
     EXPECT_EQ(requestOnWorkerThread(site.url("/redirect"), 0, {}, {}, {}, "a=1"), "cookie=a=1");
 }
 
+TEST_F(WorkerThreadSite, CallerCookiesStayWithTheHostTheyWereGivenFor) {
+    for (const std::string& target : {hostA, hostB}) {
+        const std::string url = named(hostA, "/redirect-to/" + target + "/show-cookie");
+        const std::string expected = target == hostA ? "cookie=a=1" : "cookie=";
+        EXPECT_EQ(requestOnWorkerThread(url, 0, {}, {}, {}, "a=1"), expected) << target;
+        EXPECT_EQ(requestOnWorkerThread(url, 0, {}, "Cookie: a=1"), expected) << target;
+    }
+}
+
+TEST_F(WorkerThreadSite, AReplyThatTricklesEndsWithinTheTimeOuts) {
+    // A byte every 200 ms keeps the one-second idle limit from ever passing.
+    EXPECT_EQ(requestOnWorkerThread(site.url("/trickle/200"), 0, {}, {}, {}, {}, 1), "");
+}
+
 TEST_F(WorkerThreadSite, HttpsGoesToThePortTheUrlNames) {
     std::string upperScheme = secureSite.url("/bytes/4");
     upperScheme.replace(0, 5, "HTTPS");

@@ -43,6 +43,25 @@ void servePartly(StubServer& server, httplib::Response& response, bool stall) {
                                   });
 }
 
+void serveChunked(httplib::Response& response, std::size_t size) {
+    response.set_chunked_content_provider("text/plain", [size](std::size_t offset, httplib::DataSink& sink) {
+        static const std::string piece(std::size_t{1} << 20, 'x');
+        const std::size_t length = std::min(piece.size(), size - offset);
+        if (length == 0) {
+            sink.done();
+            return true;
+        }
+        return sink.write(piece.data(), length);
+    });
+}
+
+void serveTrickle(StubServer& server, httplib::Response& response, std::chrono::milliseconds interval) {
+    response.set_content_provider(100, "text/plain",
+                                  [&server, interval](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                      return !server.waitUnlessStopping(interval) && sink.write("x", 1);
+                                  });
+}
+
 } // namespace
 
 std::string sampleUtf8() {
@@ -77,19 +96,35 @@ void addSiteRoutes(StubServer& server) {
             response.set_content("login required", "text/plain");
         }
     });
-    routes.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+    const auto redirect = [](const httplib::Request&, httplib::Response& response) {
         response.status = 302;
         response.set_header("Location", "/show-cookie");
         response.set_header("Set-Cookie", "hop=1; Path=/");
         response.set_content("moved", "text/plain");
+    };
+    routes.Get("/redirect", redirect);
+    routes.Post("/redirect", redirect);
+    routes.Get("/redirect-loop", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", "/redirect-loop");
     });
     routes.Get("/redirect-file", [](const httplib::Request&, httplib::Response& response) {
         response.status = 302;
         response.set_header("Location", "file:///etc/hostname");
         response.set_content("moved", "text/plain");
     });
+    routes.Get(R"(/redirect-to/([\w.-]+)(/[\w-]+))", [&server](const httplib::Request& request,
+                                                               httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", "http://" + request.matches[1].str() + ":" +
+                                            std::to_string(server.port()) + request.matches[2].str());
+        response.set_content("moved", "text/plain");
+    });
     routes.Get("/show-cookie", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content("cookie=" + request.get_header_value("Cookie"), "text/plain");
+    });
+    routes.Get("/show-authorization", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("authorization=" + request.get_header_value("Authorization"), "text/plain");
     });
     routes.Get("/set-host-cookie", [](const httplib::Request& request, httplib::Response& response) {
         const std::string host = request.get_header_value("Host");
@@ -135,5 +170,11 @@ void addSiteRoutes(StubServer& server) {
     });
     routes.Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(std::string(std::stoul(request.matches[1]), 'x'), "text/plain");
+    });
+    routes.Get(R"(/chunked/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        serveChunked(response, std::stoull(request.matches[1]));
+    });
+    routes.Get(R"(/trickle/(\d+))", [&server](const httplib::Request& request, httplib::Response& response) {
+        serveTrickle(server, response, std::chrono::milliseconds(std::stoi(request.matches[1])));
     });
 }
