@@ -1,5 +1,6 @@
 #include "main_window_harness.h"
 
+#include "foundation/files/file_bytes.h"
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/site_list.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace {
@@ -275,6 +277,70 @@ TEST(ProgramFolder, ReadsTheHomeOption) {
     EXPECT_EQ(programFolderSources(3, separate).homeOption, "/a/b");
     const char* joined[] = {"prog", "--home=/c"};
     EXPECT_EQ(programFolderSources(2, joined).homeOption, "/c");
+}
+
+// A temporary file of a write killed midway; no process can have the number 4194305 (above the system's
+// highest), while process 1 always runs.
+const char* const kDeadWrite = ".~write-4194305-0.tmp";
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(replaceFileAtomically(path.string(), bytes));
+}
+
+std::set<std::string> folderEntries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(entry.path(), folder).string());
+    return names;
+}
+
+TEST_F(Shell, ASecondCopyOnTheSameFolderSaysSoAndChangesNothing) {
+    const std::filesystem::path folder = harness.folder.path() / "home";
+    ProgramFolderLock firstCopy;
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(firstCopy.take(folder.string()));
+    writeFile(folder / kDeadWrite, "secret");
+    const std::set<std::string> before = folderEntries(folder);
+
+    EXPECT_FALSE(claimProgramFolder(harness.globals, folder.string()));
+    ASSERT_EQ(harness.prompts.messages.size(), 1u);
+    EXPECT_EQ(harness.prompts.messages[0],
+              GBK("程序文件夹正被另一个运行中的本软件使用，本次启动将退出：\r\n") + folder.string());
+    EXPECT_EQ(folderEntries(folder), before);
+}
+
+TEST_F(Shell, TheFolderIsFreeAgainWhenItsHolderEnds) {
+    const std::string folder = harness.folder.path().string();
+    {
+        ProgramFolderLock firstCopy;
+        ASSERT_TRUE(firstCopy.take(folder));
+    }
+    EXPECT_TRUE(claimProgramFolder(harness.globals, folder));
+    ProgramFolderLock secondCopy;
+    EXPECT_FALSE(secondCopy.take(folder));
+    EXPECT_TRUE(harness.prompts.messages.empty());
+}
+
+TEST_F(Shell, StartRemovesWhatKilledWritesLeftAndNothingElse) {
+    const std::filesystem::path folder = harness.folder.path();
+    const std::filesystem::path byteValues = folder / "inibin";
+    const std::vector<std::filesystem::path> leftovers = {folder / kDeadWrite,
+                                                          byteValues / ".~write-4194305-17.tmp"};
+    const std::vector<std::filesystem::path> kept = {
+        folder / ".~write-1-0.tmp",        folder / ".~write-x-0.tmp",         folder / ".~write-4194305.tmp",
+        folder / "a.~write-4194305-0.tmp", folder / ".~write-4194305-0.tmp.1", byteValues / "site-1.ibn",
+    };
+    for (const auto& path : leftovers)
+        writeFile(path, "secret");
+    for (const auto& path : kept)
+        writeFile(path, "kept");
+
+    ASSERT_TRUE(claimProgramFolder(harness.globals, folder.string()));
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 } // namespace
