@@ -7,6 +7,7 @@
 #include "platform/gbk_literal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -77,6 +78,12 @@ TEST_F(Shell, StartsWithAMissingSettingsFile) {
 
 TEST_F(Shell, StartsWithAnEmptySettingsFile) {
     harness.writeSettingsFile("");
+    harness.startUp();
+    expectEmptyStart(harness);
+}
+
+TEST_F(Shell, StartsWithASettingsPathThatIsAFifo) {
+    ASSERT_EQ(::mkfifo(harness.settingsPath().c_str(), 0600), 0);
     harness.startUp();
     expectEmptyStart(harness);
 }
