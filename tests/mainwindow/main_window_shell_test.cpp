@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -145,9 +147,62 @@ TEST_F(Shell, ClosingWithoutARunSavesAndEnds) {
     EXPECT_TRUE(harness.shell.onMainWindowClosing());
     EXPECT_TRUE(harness.prompts.questions.empty());
     EXPECT_EQ(steps(), (std::vector<std::string>{"hide main window", "close log window", "end program"}));
+    EXPECT_TRUE(harness.prompts.questions.empty());
     SettingsStore saved;
     saved.open(harness.settingsPath(), SettingsStoreMode::Memory);
     EXPECT_EQ(saved.readItem(GBK("基本配置"), GBK("编辑框同时站点数")), "3");
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(replaceFileAtomically(path.string(), bytes));
+}
+
+// A read-only folder stops every user but root; a file where the folder was stops root too.
+std::vector<std::function<void(const std::filesystem::path&)>> waysASaveFails() {
+    namespace fs = std::filesystem;
+    std::vector<std::function<void(const fs::path&)>> ways = {[](const fs::path& folder) {
+        fs::remove_all(folder);
+        ASSERT_TRUE(replaceFileAtomically(folder.string(), "not a folder"));
+    }};
+    if (::geteuid() != 0)
+        ways.push_back([](const fs::path& folder) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        });
+    return ways;
+}
+
+TEST_F(Shell, AFailedSaveAtTheEndAsksAndNoKeepsTheProgramWithItsEdits) {
+    for (const auto& failSaves : waysASaveFails()) {
+        MainWindowHarness fresh;
+        const std::filesystem::path folder = fresh.folder.path() / "home";
+        std::filesystem::create_directory(folder);
+        writeFile(folder / "settings.ini", fixtureSettings());
+        fresh.globals.settingsStore.open((folder / "settings.ini").string(), SettingsStoreMode::Memory);
+        fresh.shell.onMainWindowCreated();
+        fresh.shell.toggleLogWindow();
+        fresh.control(GBK("编辑框同时站点数")).setText("3");
+        failSaves(folder);
+
+        EXPECT_FALSE(fresh.shell.onMainWindowClosing());
+        ASSERT_EQ(fresh.prompts.questions.size(), 1u);
+        EXPECT_EQ(fresh.prompts.questions[0].find(GBK("保存配置失败，更改没有写入配置文件：")), 0u);
+        EXPECT_NE(fresh.prompts.questions[0].find(GBK("仍要退出吗？")), std::string::npos);
+        EXPECT_TRUE(fresh.prompts.messages.empty());
+        EXPECT_EQ(fresh.windows.steps,
+                  (std::vector<std::string>{"hide main window", "bring main window to front"}));
+        EXPECT_TRUE(fresh.windows.mainVisible);
+        EXPECT_EQ(fresh.form.widgets.caption(GBK("按钮查看日志")), GBK("查看日志"));
+        EXPECT_EQ(fresh.control(GBK("编辑框同时站点数")).text(), "3");
+        EXPECT_TRUE(fresh.globals.configuration.configDirty);
+
+        // Yes to the same question ends the program.
+        fresh.prompts.answers = {true};
+        EXPECT_TRUE(fresh.shell.onMainWindowClosing());
+        EXPECT_EQ(fresh.prompts.questions.size(), 2u);
+        EXPECT_EQ(fresh.windows.steps.back(), "end program");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
 }
 
 TEST_F(Shell, ClosingDuringARunAnsweredNoKeepsEverything) {
@@ -289,11 +344,6 @@ TEST(ProgramFolder, ReadsTheHomeOption) {
 // A temporary file of a write killed midway; no process can have the number 4194305 (above the system's
 // highest), while process 1 always runs.
 const char* const kDeadWrite = ".~write-4194305-0.tmp";
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(replaceFileAtomically(path.string(), bytes));
-}
 
 std::set<std::string> folderEntries(const std::filesystem::path& folder) {
     std::set<std::string> names;
