@@ -4,8 +4,12 @@
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/site_list.h"
+#include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "platform/tree_content.h"
+#include "settings/byte_value_files.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +92,29 @@ TEST_F(Shell, StartsWithASettingsPathThatIsAFifo) {
     ASSERT_EQ(::mkfifo(harness.settingsPath().c_str(), 0600), 0);
     harness.startUp();
     expectEmptyStart(harness);
+}
+
+// A damaged category tree file: one expanded item per level, 1 to 27,000.
+TEST_F(Shell, ATooDeepCategoryTreeIsShownAndSavedWhole) {
+    std::string tree;
+    for (int level = 1; level <= 27000; ++level)
+        appendTreeContentRecord(tree, {"x", 0, 0, level, kTreeItemExpanded, checkStateByteFor(0), level});
+    harness.writeSettingsFile(iniLines({GBK("[站点配置]"), GBK("站点数=1"), GBK("现行项=0"),
+                                        GBK("[站点序号_1]"), GBK("用户=u"), GBK("密码=p"), GBK("域名=a")}));
+    const std::string treeFile =
+        byteValueFilePath(harness.settingsPath(), GBK("站点序号_1"), GBK("栏目数据"));
+    ASSERT_TRUE(makeDirectory(byteValueFolder(harness.settingsPath())));
+    ASSERT_TRUE(replaceFileAtomically(treeFile, tree));
+    harness.startUp();
+    harness.form.window.show();
+    QCoreApplication::processEvents();
+    // A change of the site, not of its tree: the site is written again, its tree with it.
+    control(GBK("编辑框域名")).setText("b");
+    ASSERT_TRUE(harness.shell.onMainWindowClosing());
+    SettingsStore saved;
+    saved.open(harness.settingsPath(), SettingsStoreMode::Memory);
+    EXPECT_EQ(saved.readItem(GBK("站点序号_1"), GBK("域名")), "b");
+    EXPECT_TRUE(readFileBytes(treeFile) == tree);
 }
 
 TEST_F(Shell, StartsWithTheRunOptionsAndTheRememberedSite) {
