@@ -6,6 +6,8 @@
 //     the resident memory afterwards, in MB.
 //   save_unchanged: saveConfiguration when nothing changed.
 //   save_one_site_changed: saveConfiguration after an edit of the shown site.
+//   start_up_category_tree/N: start-up with one site whose category tree holds N top items, until the main
+//     window is shown with that tree in its editor.
 
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/main_window_controller.h"
@@ -18,6 +20,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
 #include "platform/system_actions.h"
+#include "platform/tree_content.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
@@ -199,3 +202,64 @@ BENCHMARK(startUp)->Name("start_up/cold")->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(startUp)->Name("start_up/warm")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveUnchanged)->Name("save_unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOneSiteChanged)->Name("save_one_site_changed")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// One site whose category tree holds that many top items, a third of them ticked.
+fs::path programFolderWithOneTree(int items) {
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("bench_mainwindow_tree_" + std::to_string(::getpid()) + "_" + std::to_string(items));
+    fs::create_directories(folder);
+    SiteRecord site = sampleSite(1);
+    site.categoryTreeData.clear();
+    for (int item = 0; item < items; ++item)
+        appendTreeContentRecord(site.categoryTreeData,
+                                {GBK("栏目") + "[" + std::to_string(item) + "]", 0, 0, item, 0,
+                                 checkStateByteFor(item % 3 == 0 ? 1 : 0), 1});
+    SiteList sites;
+    sites.append(std::move(site));
+    SettingsStore store;
+    store.open(settingsFilePath(folder.string(), productName()), SettingsStoreMode::Memory);
+    QWidget holder;
+    (new QListWidget(&holder))->setObjectName(qtFromGbk(GBK("选择列表框")));
+    QtControlRegistry registry(holder);
+    persistSiteList(store, true, sites, *registry.find(GBK("选择列表框")));
+    store.selectSection(GBK("站点配置"));
+    store.writeNumber(GBK("现行项"), 0);
+    store.save();
+    return folder;
+}
+
+void startUpWithALargeCategoryTree(benchmark::State& state) {
+    application();
+    const int items = static_cast<int>(state.range(0));
+    const fs::path folder = programFolderWithOneTree(items);
+    QuietPrompts prompts;
+    QuietActions actions;
+    setPrompts(&prompts);
+    setSystemActions(&actions);
+    for (auto _ : state) {
+        ProgramGlobals globals;
+        commonInit(globals, folder.string());
+        MainWindowController windows(globals);
+        windows.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        state.counters["shown"] = windows.mainWindow().form().树型框->topLevelItemCount();
+        state.ResumeTiming();
+    }
+    setPrompts(nullptr);
+    setSystemActions(nullptr);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+} // namespace
+
+BENCHMARK(startUpWithALargeCategoryTree)
+    ->Name("start_up_category_tree")
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 folder="${1:-screenshots}"
 scripts/setup.sh
 scripts/build.sh
+# A sanitized build (SANITIZE=ON) must not fail on leaks inside system libraries (scripts/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$folder"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

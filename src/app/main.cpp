@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
     // Released after the windows, when every worker has ended.
     ProgramGlobals globals;
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
+    if (!windows)
+        return 1;
     return QApplication::exec();
 }

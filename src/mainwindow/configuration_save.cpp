@@ -33,12 +33,37 @@ bool writeConfiguration(MainWindowParts& parts) {
     return written;
 }
 
+std::string failedSaveText(const MainWindowParts& parts) {
+    return GBK("保存配置失败，更改没有写入配置文件：\r\n") + parts.settings.getPath() +
+           GBK("\r\n\r\n请检查文件夹是否可写、磁盘是否已满");
+}
+
 void reportFailedSave(const MainWindowParts& parts, bool logLines) {
     if (logLines)
         writeLogLine(GBK("保存配置失败！"));
-    prompts().showMessage(GBK("保存配置失败，更改没有写入配置文件：\r\n") + parts.settings.getPath() +
-                              GBK("\r\n\r\n请检查文件夹是否可写、磁盘是否已满，稍后会再次尝试保存。"),
-                          {}, MessageIcon::Warning);
+    prompts().showMessage(failedSaveText(parts) + GBK("，稍后会再次尝试保存。"), {}, MessageIcon::Warning);
+}
+
+// False only when there was something to write and it did not reach the disk; the configuration then stays
+// marked changed.
+bool saveChangedConfiguration(MainWindowParts& parts, SiteEditor& editor, bool logLines) {
+    editor.commitShownSite();
+    ConfigurationState& configuration = parts.configuration;
+    if (siteListFingerprint(parts) != configuration.savedSiteListFingerprint) {
+        configuration.configDirty = true;
+        configuration.savedSiteListFingerprint = siteListFingerprint(parts);
+    }
+    if (!configuration.configDirty.exchange(false))
+        return true;
+    if (logLines)
+        writeLogLine(GBK("正在保存配置中.."));
+    if (!writeConfiguration(parts)) {
+        configuration.configDirty = true;
+        return false;
+    }
+    if (logLines)
+        writeLogLine(GBK("保存配置完成"));
+    return true;
 }
 
 } // namespace
@@ -75,21 +100,12 @@ void restoreMainWindowOptions(MainWindowParts& parts) {
 }
 
 void saveConfiguration(MainWindowParts& parts, SiteEditor& editor, bool logLines) {
-    editor.commitShownSite();
-    ConfigurationState& configuration = parts.configuration;
-    if (siteListFingerprint(parts) != configuration.savedSiteListFingerprint) {
-        configuration.configDirty = true;
-        configuration.savedSiteListFingerprint = siteListFingerprint(parts);
-    }
-    if (!configuration.configDirty.exchange(false))
-        return;
-    if (logLines)
-        writeLogLine(GBK("正在保存配置中.."));
-    if (!writeConfiguration(parts)) {
-        configuration.configDirty = true;
+    if (!saveChangedConfiguration(parts, editor, logLines))
         reportFailedSave(parts, logLines);
-        return;
-    }
-    if (logLines)
-        writeLogLine(GBK("保存配置完成"));
+}
+
+bool saveConfigurationBeforeExit(MainWindowParts& parts, SiteEditor& editor) {
+    return saveChangedConfiguration(parts, editor, false) ||
+           prompts().askYesNo(failedSaveText(parts) + GBK("。\r\n\r\n仍要退出吗？退出后这些更改将会丢失。"),
+                              {});
 }

@@ -27,3 +27,7 @@ void restoreMainWindowOptions(MainWindowParts& parts);
 // site list marks the configuration changed. With logLines the save is reported in the run log. A save that
 // did not reach the disk keeps the configuration marked changed and tells the user.
 void saveConfiguration(MainWindowParts& parts, SiteEditor& editor, bool logLines);
+
+// The save of the program's end, without log lines: true when the program may end, that is when the
+// configuration reached the disk or the user, told that it did not, chose to quit all the same.
+bool saveConfigurationBeforeExit(MainWindowParts& parts, SiteEditor& editor);

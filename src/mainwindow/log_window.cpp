@@ -1,9 +1,13 @@
 #include "mainwindow/log_window.h"
 
+#include "platform/embedded_data.h"
 #include "ui_log_window.h"
 
 #include <QCloseEvent>
+#include <QPixmap>
 #include <QResizeEvent>
+
+DECLARE_EMBEDDED_DATA(log_row_picture_png);
 
 namespace {
 
@@ -17,6 +21,14 @@ constexpr int kMessageColumn = 2;
 // The message column is this much narrower than the window, so the rows are wider than it and scroll.
 constexpr int kMessageColumnInset = 12;
 
+QIcon rowPictureFromData() {
+    const std::string_view bytes = EMBEDDED_DATA(log_row_picture_png);
+    QPixmap picture;
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()),
+                         "PNG");
+    return QIcon(picture);
+}
+
 } // namespace
 
 LogWindow::LogWindow(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::LogWindow>()) {
@@ -25,6 +37,7 @@ LogWindow::LogWindow(QWidget* parent) : QWidget(parent), form_(std::make_unique<
     for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
         form_->列表框->setColumnWidth(column, kColumnWidths[column]);
     controls_ = std::make_unique<QtControlRegistry>(*this);
+    rowPicture_ = rowPictureFromData();
 }
 
 LogWindow::~LogWindow() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_controls.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,8 @@ public:
 
     Ui::LogWindow& form() { return *form_; }
     QtControlRegistry& controls() { return *controls_; }
+    // The picture at the start of every row: a pencil on a page.
+    const QIcon& rowPicture() const { return rowPicture_; }
 
     // Asked whenever the window is to close; it stays open when the handler answers false.
     void setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
@@ -35,4 +38,5 @@ private:
     std::unique_ptr<Ui::LogWindow> form_;
     std::unique_ptr<QtControlRegistry> controls_;
     std::function<bool()> closeHandler_;
+    QIcon rowPicture_;
 };

@@ -170,6 +170,6 @@ void MainWindowController::appendLogRow(const std::string& time, const std::stri
         return;
     QTreeWidget* list = logWindow_->form().列表框;
     auto* row = new QTreeWidgetItem(list, {qtFromGbk(time), qtFromGbk(site), qtFromGbk(message)});
-    row->setIcon(0, list->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    row->setIcon(0, logWindow_->rowPicture());
     list->scrollToItem(row);
 }

@@ -59,8 +59,15 @@ bool MainWindowShell::onMainWindowClosing() {
         run_.stopAndWait();
     closing_ = Closing::Done;
     windows_.hideMainWindow();
+    windows_.hideLogWindow();
+    // The log window stays until the save is through, so a program that goes on keeps its rows.
+    if (!saveConfigurationBeforeExit(parts_, editor_)) {
+        closing_ = Closing::No;
+        parts_.widgets.setCaption(logButtonName(), GBK("查看日志"));
+        windows_.bringMainWindowToFront();
+        return false;
+    }
     windows_.closeLogWindow();
-    saveConfiguration(parts_, editor_, false);
     windows_.endProgram();
     return true;
 }

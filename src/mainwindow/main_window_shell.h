@@ -39,7 +39,8 @@ public:
     void onMainWindowCreated();
 
     // Whether the window may close. While a run is active the user is asked first; once it may close, a run
-    // is stopped and waited for, the log window closed and the configuration saved, and the program ends.
+    // is stopped and waited for, the windows hidden and the configuration saved, and the program ends. A
+    // save that fails asks whether to quit all the same; No brings the main window back with its edits.
     bool onMainWindowClosing();
 
     // 1 left button up, 2 left double click, 3 right button up or the context-menu key.

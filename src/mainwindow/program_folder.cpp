@@ -4,10 +4,16 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +57,29 @@ std::string withoutTrailingSlash(std::string folder) {
     return folder;
 }
 
+bool isDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// ".~write-" PID "-" counter ".tmp", as AtomicFileWriter names its temporary files; 0 for any other name.
+pid_t leftoverWriter(std::string_view name) {
+    constexpr std::string_view prefix = ".~write-";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return 0;
+    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !isDigits(numbers.substr(0, dash)) ||
+        !isDigits(numbers.substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
+}
+
+bool isRunning(pid_t process) {
+    return ::kill(process, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
 
 ProgramFolderSources programFolderSources(int argc, const char* const* argv) {
@@ -79,4 +108,37 @@ bool ensureFolder(const std::string& folder) {
 
 std::string settingsFilePath(const std::string& folder, const std::string& productName) {
     return folder + "/" + productName + ".ini";
+}
+
+ProgramFolderLock::~ProgramFolderLock() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+bool ProgramFolderLock::take(const std::string& folder) {
+    const std::string path = nativePath(folder + "/.yanting-updater.lock");
+    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return true;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = descriptor;
+    return true;
+}
+
+void removeLeftoverWrites(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(nativePath(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const pid_t writer = leftoverWriter(entry->path().filename().native());
+        std::error_code ignored;
+        if (writer > 0 && !isRunning(writer) && entry->is_regular_file(ignored))
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }

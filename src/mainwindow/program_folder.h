@@ -24,3 +24,26 @@ bool ensureFolder(const std::string& folder);
 
 // The settings file of the product in the folder.
 std::string settingsFilePath(const std::string& folder, const std::string& productName);
+
+// Holds the program folder for this process: an exclusive flock on a lock file in it, which the system
+// releases when the process ends, however it ends.
+class ProgramFolderLock {
+public:
+    ProgramFolderLock() = default;
+    ~ProgramFolderLock();
+    ProgramFolderLock(const ProgramFolderLock&) = delete;
+    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
+
+    // False when another process holds the folder. A folder where the lock file can be neither made nor
+    // opened is taken without a lock: nothing can be saved there anyway.
+    bool take(const std::string& folder);
+
+private:
+    int descriptor_ = -1;
+};
+
+// Removes from the folder the temporary files that writes of ours (AtomicFileWriter) leave when the process
+// is killed midway: ".~write-PID-N.tmp", which can hold passwords. Only the holder of the folder's lock may
+// call this, so no other copy of the program is writing there; a file whose process still runs is kept all
+// the same, since a write into the folder from elsewhere (an export) takes no lock.
+void removeLeftoverWrites(const std::string& folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/main_window_parts.h"
+#include "mainwindow/program_folder.h"
 #include "mainwindow/run_log.h"
 #include "mainwindow/site_list.h"
 #include "mainwindow/update_run_state.h"
@@ -22,6 +23,8 @@ struct ProgramGlobals {
     ProgramGlobals(const ProgramGlobals&) = delete;
     ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
+    // Released last: the folder is this process's until everything else is gone.
+    ProgramFolderLock folderLock;
     SettingsStore settingsStore;
     SiteList siteList;
     ConfigurationState configuration;
@@ -35,3 +38,8 @@ struct ProgramGlobals {
 // program itself; the folder is created when missing. False when the folder cannot be made.
 bool commonInit(ProgramGlobals& globals, const std::string& programFolder,
                 SettingsStoreMode mode = SettingsStoreMode::Memory);
+
+// Makes the program folder this process's: the folder is made when missing and locked, and what killed writes
+// left in it and in its byte value folder is removed. False, after telling the user once, when another copy
+// of the program holds the folder; nothing in it is then changed.
+bool claimProgramFolder(ProgramGlobals& globals, const std::string& programFolder);

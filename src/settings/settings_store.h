@@ -13,6 +13,9 @@
 
 // FileBacked: the file is held open and every edit reaches it at once. Memory: the document reaches the file
 // only through save.
+// FileBacked rewrites the file in place, so a kill or a full disk in the middle of a write leaves it torn or
+// cut; the program itself never uses it, and the settings file must not: only Memory, whose save replaces
+// the file as a whole, keeps it whole.
 enum class SettingsStoreMode { FileBacked = 0, Memory = 1 };
 
 // One settings document in memory, bound to one file. Texts are GBK.

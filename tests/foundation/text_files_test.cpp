@@ -170,8 +170,13 @@ TEST_F(TextFilesTest, ReadsTheFileElseTheBytesElseTheTextInput) {
     EXPECT_EQ(readTextWithEncoding("", TextEncoding::Detect, nullptr, nullptr, "", kSampleUtf8), sampleGbk());
 }
 
+// A FIFO without a writer, or a device without end, would hold the read for ever: only regular files are
+// read.
 TEST_F(TextFilesTest, AFileThatCannotBeReadGivesNothingAndTouchesNothing) {
-    for (const std::string& path : {pathOf("missing.txt"), folder.path().string()}) {
+    const std::string fifo = pathOf("pipe.ini");
+    ASSERT_EQ(::mkfifo(nativePath(fifo).c_str(), 0600), 0);
+    for (const std::string& path :
+         {pathOf("missing.txt"), folder.path().string(), fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
         TextEncoding detected = TextEncoding::Big5;
         std::string text = "before";

@@ -74,7 +74,8 @@ TEST_F(Controller, LogLinesAndTheLogWindowButtons) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(gbkFromQt(list->topLevelItem(0)->text(1)), "b.cn(u)");
     EXPECT_EQ(gbkFromQt(list->topLevelItem(0)->text(2)), "hello");
-    EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
+    // The row's picture, a pencil on a page, is the program's own 24 x 24 one.
+    EXPECT_EQ(list->topLevelItem(0)->icon(0).availableSizes(), QList<QSize>{QSize(24, 24)});
 
     form().按钮查看日志->click();
     EXPECT_TRUE(controller->logWindow()->isVisible());

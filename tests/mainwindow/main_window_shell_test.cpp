@@ -1,15 +1,24 @@
 #include "main_window_harness.h"
 
+#include "foundation/files/file_bytes.h"
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/site_list.h"
+#include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "platform/tree_content.h"
+#include "settings/byte_value_files.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -79,6 +88,35 @@ TEST_F(Shell, StartsWithAnEmptySettingsFile) {
     expectEmptyStart(harness);
 }
 
+TEST_F(Shell, StartsWithASettingsPathThatIsAFifo) {
+    ASSERT_EQ(::mkfifo(harness.settingsPath().c_str(), 0600), 0);
+    harness.startUp();
+    expectEmptyStart(harness);
+}
+
+// A damaged category tree file: one expanded item per level, 1 to 27,000.
+TEST_F(Shell, ATooDeepCategoryTreeIsShownAndSavedWhole) {
+    std::string tree;
+    for (int level = 1; level <= 27000; ++level)
+        appendTreeContentRecord(tree, {"x", 0, 0, level, kTreeItemExpanded, checkStateByteFor(0), level});
+    harness.writeSettingsFile(iniLines({GBK("[站点配置]"), GBK("站点数=1"), GBK("现行项=0"),
+                                        GBK("[站点序号_1]"), GBK("用户=u"), GBK("密码=p"), GBK("域名=a")}));
+    const std::string treeFile =
+        byteValueFilePath(harness.settingsPath(), GBK("站点序号_1"), GBK("栏目数据"));
+    ASSERT_TRUE(makeDirectory(byteValueFolder(harness.settingsPath())));
+    ASSERT_TRUE(replaceFileAtomically(treeFile, tree));
+    harness.startUp();
+    harness.form.window.show();
+    QCoreApplication::processEvents();
+    // A change of the site, not of its tree: the site is written again, its tree with it.
+    control(GBK("编辑框域名")).setText("b");
+    ASSERT_TRUE(harness.shell.onMainWindowClosing());
+    SettingsStore saved;
+    saved.open(harness.settingsPath(), SettingsStoreMode::Memory);
+    EXPECT_EQ(saved.readItem(GBK("站点序号_1"), GBK("域名")), "b");
+    EXPECT_TRUE(readFileBytes(treeFile) == tree);
+}
+
 TEST_F(Shell, StartsWithTheRunOptionsAndTheRememberedSite) {
     harness.writeSettingsFile(fixtureSettings());
     harness.startUp();
@@ -136,9 +174,62 @@ TEST_F(Shell, ClosingWithoutARunSavesAndEnds) {
     EXPECT_TRUE(harness.shell.onMainWindowClosing());
     EXPECT_TRUE(harness.prompts.questions.empty());
     EXPECT_EQ(steps(), (std::vector<std::string>{"hide main window", "close log window", "end program"}));
+    EXPECT_TRUE(harness.prompts.questions.empty());
     SettingsStore saved;
     saved.open(harness.settingsPath(), SettingsStoreMode::Memory);
     EXPECT_EQ(saved.readItem(GBK("基本配置"), GBK("编辑框同时站点数")), "3");
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(replaceFileAtomically(path.string(), bytes));
+}
+
+// A read-only folder stops every user but root; a file where the folder was stops root too.
+std::vector<std::function<void(const std::filesystem::path&)>> waysASaveFails() {
+    namespace fs = std::filesystem;
+    std::vector<std::function<void(const fs::path&)>> ways = {[](const fs::path& folder) {
+        fs::remove_all(folder);
+        ASSERT_TRUE(replaceFileAtomically(folder.string(), "not a folder"));
+    }};
+    if (::geteuid() != 0)
+        ways.push_back([](const fs::path& folder) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        });
+    return ways;
+}
+
+TEST_F(Shell, AFailedSaveAtTheEndAsksAndNoKeepsTheProgramWithItsEdits) {
+    for (const auto& failSaves : waysASaveFails()) {
+        MainWindowHarness fresh;
+        const std::filesystem::path folder = fresh.folder.path() / "home";
+        std::filesystem::create_directory(folder);
+        writeFile(folder / "settings.ini", fixtureSettings());
+        fresh.globals.settingsStore.open((folder / "settings.ini").string(), SettingsStoreMode::Memory);
+        fresh.shell.onMainWindowCreated();
+        fresh.shell.toggleLogWindow();
+        fresh.control(GBK("编辑框同时站点数")).setText("3");
+        failSaves(folder);
+
+        EXPECT_FALSE(fresh.shell.onMainWindowClosing());
+        ASSERT_EQ(fresh.prompts.questions.size(), 1u);
+        EXPECT_EQ(fresh.prompts.questions[0].find(GBK("保存配置失败，更改没有写入配置文件：")), 0u);
+        EXPECT_NE(fresh.prompts.questions[0].find(GBK("仍要退出吗？")), std::string::npos);
+        EXPECT_TRUE(fresh.prompts.messages.empty());
+        EXPECT_EQ(fresh.windows.steps,
+                  (std::vector<std::string>{"hide main window", "bring main window to front"}));
+        EXPECT_TRUE(fresh.windows.mainVisible);
+        EXPECT_EQ(fresh.form.widgets.caption(GBK("按钮查看日志")), GBK("查看日志"));
+        EXPECT_EQ(fresh.control(GBK("编辑框同时站点数")).text(), "3");
+        EXPECT_TRUE(fresh.globals.configuration.configDirty);
+
+        // Yes to the same question ends the program.
+        fresh.prompts.answers = {true};
+        EXPECT_TRUE(fresh.shell.onMainWindowClosing());
+        EXPECT_EQ(fresh.prompts.questions.size(), 2u);
+        EXPECT_EQ(fresh.windows.steps.back(), "end program");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
 }
 
 TEST_F(Shell, ClosingDuringARunAnsweredNoKeepsEverything) {
@@ -275,6 +366,65 @@ TEST(ProgramFolder, ReadsTheHomeOption) {
     EXPECT_EQ(programFolderSources(3, separate).homeOption, "/a/b");
     const char* joined[] = {"prog", "--home=/c"};
     EXPECT_EQ(programFolderSources(2, joined).homeOption, "/c");
+}
+
+// A temporary file of a write killed midway; no process can have the number 4194305 (above the system's
+// highest), while process 1 always runs.
+const char* const kDeadWrite = ".~write-4194305-0.tmp";
+
+std::set<std::string> folderEntries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(entry.path(), folder).string());
+    return names;
+}
+
+TEST_F(Shell, ASecondCopyOnTheSameFolderSaysSoAndChangesNothing) {
+    const std::filesystem::path folder = harness.folder.path() / "home";
+    ProgramFolderLock firstCopy;
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(firstCopy.take(folder.string()));
+    writeFile(folder / kDeadWrite, "secret");
+    const std::set<std::string> before = folderEntries(folder);
+
+    EXPECT_FALSE(claimProgramFolder(harness.globals, folder.string()));
+    ASSERT_EQ(harness.prompts.messages.size(), 1u);
+    EXPECT_EQ(harness.prompts.messages[0],
+              GBK("程序文件夹正被另一个运行中的本软件使用，本次启动将退出：\r\n") + folder.string());
+    EXPECT_EQ(folderEntries(folder), before);
+}
+
+TEST_F(Shell, TheFolderIsFreeAgainWhenItsHolderEnds) {
+    const std::string folder = harness.folder.path().string();
+    {
+        ProgramFolderLock firstCopy;
+        ASSERT_TRUE(firstCopy.take(folder));
+    }
+    EXPECT_TRUE(claimProgramFolder(harness.globals, folder));
+    ProgramFolderLock secondCopy;
+    EXPECT_FALSE(secondCopy.take(folder));
+    EXPECT_TRUE(harness.prompts.messages.empty());
+}
+
+TEST_F(Shell, StartRemovesWhatKilledWritesLeftAndNothingElse) {
+    const std::filesystem::path folder = harness.folder.path();
+    const std::filesystem::path byteValues = folder / "inibin";
+    const std::vector<std::filesystem::path> leftovers = {folder / kDeadWrite,
+                                                          byteValues / ".~write-4194305-17.tmp"};
+    const std::vector<std::filesystem::path> kept = {
+        folder / ".~write-1-0.tmp",        folder / ".~write-x-0.tmp",         folder / ".~write-4194305.tmp",
+        folder / "a.~write-4194305-0.tmp", folder / ".~write-4194305-0.tmp.1", byteValues / "site-1.ibn",
+    };
+    for (const auto& path : leftovers)
+        writeFile(path, "secret");
+    for (const auto& path : kept)
+        writeFile(path, "kept");
+
+    ASSERT_TRUE(claimProgramFolder(harness.globals, folder.string()));
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 } // namespace

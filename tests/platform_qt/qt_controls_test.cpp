@@ -3,10 +3,13 @@
 #include "platform/qt/qt_item_roles.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tree_content.h"
+#include "platform/tree_content.h"
 #include "support/test_support.h"
 #include "ui_control_test_form.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -307,6 +310,42 @@ TEST_F(QtControls, TreeWidgetFromTheFormAndFromItems) {
     setTreeWidgetContent(*ui.树型框外, "");
     EXPECT_EQ(ui.树型框外->topLevelItemCount(), 0);
     EXPECT_EQ(treeWidgetContent(*ui.树型框外), "");
+}
+
+// A damaged category tree: one item per level, 1 to 27,000, each expanded or each collapsed.
+std::string chainOfLevels(int levels, bool expanded) {
+    std::string bytes;
+    for (int level = 1; level <= levels; ++level)
+        appendTreeContentRecord(bytes, {"x", 0, 0, level, expanded ? kTreeItemExpanded : std::uint8_t{0},
+                                        checkStateByteFor(0), level});
+    return bytes;
+}
+
+int shownDepth(const QTreeWidgetItem* item) {
+    int depth = 0;
+    while ((item = item->parent()))
+        ++depth;
+    return depth;
+}
+
+// The view lays out and deletes its items recursively: a deep tree must not reach it as it is, yet the
+// content read back is the content put in.
+TEST_F(QtControls, TreeWidgetShowsATooDeepTreeAtItsDeepestLevelAndKeepsItsContent) {
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded);
+        const std::string bytes = chainOfLevels(27000, expanded);
+        auto window = std::make_unique<QWidget>();
+        auto* tree = new QTreeWidget(window.get());
+        setTreeWidgetContent(*tree, bytes);
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDepth(treeWidgetItemAt(*tree, 62)), 62);
+        EXPECT_EQ(shownDepth(treeWidgetItemAt(*tree, 63)), 63);
+        EXPECT_EQ(shownDepth(treeWidgetItemAt(*tree, 26999)), 63);
+        EXPECT_EQ(treeWidgetItemAt(*tree, 26999)->data(0, kItemValueRole).toInt(), 27000);
+        EXPECT_TRUE(treeWidgetContent(*tree) == bytes);
+        window.reset();
+    }
 }
 
 TEST_F(QtControls, WindowPlacement) {

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     installQtPlatform();
     ProgramGlobals globals;
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
+    if (!windows)
+        return 1;
     writeSampleLogLines();
     windows->mainWindow().form().按钮查看日志->click();
     int result = 1;

@@ -35,12 +35,22 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
+// Opened without waiting and read only when it is a regular file: a FIFO without a writer or a device would
+// hold the read for ever.
 std::optional<std::string> readFileBytes(const std::string& path) {
-    const int descriptor = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
-    std::optional<std::string> bytes = readAllFrom(descriptor);
+    std::optional<std::string> bytes;
+    struct stat info {};
+    const bool stated = ::fstat(descriptor, &info) == 0;
+    if (stated && S_ISREG(info.st_mode))
+        bytes = readAllFrom(descriptor);
+    else if (stated)
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    const int error = errno;
     ::close(descriptor);
+    errno = error;
     return bytes;
 }
 

@@ -9,7 +9,8 @@
 
 // Whole-file reads and writes by GBK path. Failures keep the system's errno, since some callers show it.
 
-// The file's bytes; none when it cannot be opened or read (a folder is not a file).
+// The file's bytes; none when it cannot be opened or read, or is no regular file (a folder, a FIFO, a
+// device).
 std::optional<std::string> readFileBytes(const std::string& path);
 
 // The bytes of an open file, read from its start whatever its offset; none when a read fails.

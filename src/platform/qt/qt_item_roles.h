@@ -10,3 +10,5 @@ constexpr int kItemSelectedImageRole = Qt::UserRole + 2; // tree item: selected 
 // Tree item without a box: the check state it carries (-1 none, 2 or 3); items with a box use Qt's check
 // state.
 constexpr int kItemBoxlessCheckStateRole = Qt::UserRole + 3;
+// Tree item shown above its depth (a damaged, too deep tree): its depth in the content, 0 for a top item.
+constexpr int kItemTrueDepthRole = Qt::UserRole + 4;

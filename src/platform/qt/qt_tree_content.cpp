@@ -4,10 +4,13 @@
 #include "platform/qt/qt_text.h"
 #include "platform/tree_content.h"
 
-#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,7 +29,7 @@ void setCheckState(QTreeWidgetItem& item, int checkState) {
         item.setData(0, kItemBoxlessCheckStateRole, checkState);
 }
 
-TreeViewItem itemOf(const QTreeWidgetItem& widgetItem, int parent) {
+TreeViewItem itemOf(const QTreeWidgetItem& widgetItem, int parent, bool expanded) {
     TreeViewItem item;
     item.parent = parent;
     item.text = gbkFromQt(widgetItem.text(0));
@@ -34,7 +37,7 @@ TreeViewItem itemOf(const QTreeWidgetItem& widgetItem, int parent) {
     item.selectedImage = widgetItem.data(0, kItemSelectedImageRole).toInt();
     item.value = widgetItem.data(0, kItemValueRole).toInt();
     item.bold = widgetItem.font(0).bold();
-    item.expanded = widgetItem.isExpanded();
+    item.expanded = expanded;
     item.checkState = checkStateOf(widgetItem);
     return item;
 }
@@ -53,37 +56,99 @@ QTreeWidgetItem* widgetItemOf(const TreeViewItem& item) {
     return widgetItem;
 }
 
+// No real category tree comes near this depth (0 for a top item); the view lays out and deletes its items
+// recursively, so a deeper tree from a damaged file would overflow the stack.
+constexpr int kDeepestShownDepth = 63;
+
+// An item below the deepest shown level stands beside its parent and keeps its own depth, so the content
+// read back is the content put in.
+void showBesideParent(QTreeWidgetItem& parent, QTreeWidgetItem& item, int depth) {
+    parent.parent()->addChild(&item);
+    item.setData(0, kItemTrueDepthRole, depth);
+}
+
+// At most one below the deepest item before it, which is where an item of that depth can lie in tree order.
+int trueDepth(const QTreeWidgetItem& item, int shownDepth, std::size_t depthsSeen) {
+    const QVariant kept = item.data(0, kItemTrueDepthRole);
+    const int depth = kept.isValid() ? kept.toInt() : shownDepth;
+    return std::clamp(depth, 0, static_cast<int>(depthsSeen));
+}
+
+// Visits every item in tree order with its model index and its depth in the view. Going by rows spares the
+// item's own row lookup, which searches all its siblings: quadratic over a long list.
+template <typename Visit> void visitInTreeOrder(const QTreeWidget& tree, Visit visit) {
+    struct Open {
+        const QTreeWidgetItem* parent;
+        QModelIndex index;
+        int nextRow;
+    };
+    const QAbstractItemModel& model = *tree.model();
+    std::vector<Open> open{{tree.invisibleRootItem(), QModelIndex(), 0}};
+    while (!open.empty()) {
+        Open& level = open.back();
+        if (level.nextRow >= level.parent->childCount()) {
+            open.pop_back();
+            continue;
+        }
+        const int row = level.nextRow++;
+        const QTreeWidgetItem& item = *level.parent->child(row);
+        const QModelIndex index = model.index(row, 0, level.index);
+        visit(item, index, static_cast<int>(open.size()) - 1);
+        if (item.childCount() > 0)
+            open.push_back({&item, index, 0});
+    }
+}
+
 } // namespace
 
 std::vector<TreeViewItem> treeWidgetItems(const QTreeWidget& tree) {
     std::vector<TreeViewItem> items;
-    QHash<const QTreeWidgetItem*, int> indexOf;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
-        const QTreeWidgetItem* parent = (*it)->parent();
-        indexOf.insert(*it, static_cast<int>(items.size()));
-        items.push_back(itemOf(**it, parent ? indexOf.value(parent) : -1));
-    }
+    // In tree order an item's parent is the last item one level up.
+    std::vector<int> lastAtDepth;
+    visitInTreeOrder(tree, [&](const QTreeWidgetItem& widgetItem, const QModelIndex& index, int shownDepth) {
+        const int depth = trueDepth(widgetItem, shownDepth, lastAtDepth.size());
+        const int parent = depth > 0 ? lastAtDepth[depth - 1] : -1;
+        lastAtDepth.resize(std::max(lastAtDepth.size(), static_cast<std::size_t>(depth) + 1));
+        lastAtDepth[depth] = static_cast<int>(items.size());
+        items.push_back(itemOf(widgetItem, parent, tree.isExpanded(index)));
+    });
     return items;
 }
 
+// The items are put together outside the view and handed to it at once: one by one, every insertion would
+// make the view do work of its own.
 void setTreeWidgetItems(QTreeWidget& tree, const std::vector<TreeViewItem>& items) {
     const QSignalBlocker blocker(tree);
     tree.clear();
     std::vector<QTreeWidgetItem*> added;
+    std::vector<int> depths;
     added.reserve(items.size());
+    depths.reserve(items.size());
+    QList<QTreeWidgetItem*> topItems;
+    QSet<const QTreeWidgetItem*> expanded;
     for (const TreeViewItem& item : items) {
         QTreeWidgetItem* widgetItem = widgetItemOf(item);
         const int parent = item.parent;
-        if (parent >= 0 && static_cast<std::size_t>(parent) < added.size())
+        const bool hasParent = parent >= 0 && static_cast<std::size_t>(parent) < added.size();
+        const int depth = hasParent ? depths[parent] + 1 : 0;
+        if (!hasParent)
+            topItems.append(widgetItem);
+        else if (depth <= kDeepestShownDepth)
             added[parent]->addChild(widgetItem);
         else
-            tree.addTopLevelItem(widgetItem);
+            showBesideParent(*added[parent], *widgetItem, depth);
+        if (item.expanded)
+            expanded.insert(widgetItem);
         added.push_back(widgetItem);
+        depths.push_back(depth);
     }
+    tree.addTopLevelItems(topItems);
     // Only an item that stands in the tree can be expanded.
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].expanded)
-            added[i]->setExpanded(true);
+    if (!expanded.isEmpty())
+        visitInTreeOrder(tree, [&](const QTreeWidgetItem& widgetItem, const QModelIndex& index, int) {
+            if (expanded.contains(&widgetItem))
+                tree.expand(index);
+        });
 }
 
 std::string treeWidgetContent(const QTreeWidget& tree) {

@@ -12,7 +12,9 @@ class QTreeWidgetItem;
 // A tree widget's content as the program's tree items and tree content bytes. Items with check state 0 or 1
 // show Qt's check box (unticked, ticked); items without a box (-1) or with state 2 or 3 show none and keep
 // their state. Image indices and the value are kept in item data (qt_item_roles.h), bold in the item's font.
-// Filling the tree raises none of its handlers.
+// Filling the tree raises none of its handlers. An item deeper than 64 levels (only a damaged file has one)
+// is shown at the 64th, beside its parent, and read back at its own depth; both ways take time linear in the
+// number of items.
 
 std::vector<TreeViewItem> treeWidgetItems(const QTreeWidget& tree);
 void setTreeWidgetItems(QTreeWidget& tree, const std::vector<TreeViewItem>& items);
