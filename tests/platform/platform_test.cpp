@@ -3,6 +3,7 @@
 #include "platform/event_pump.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "platform/key_state.h"
 #include "platform/thread_handle.h"
 #include "platform/traditional_chinese.h"
 #include "support/test_support.h"
@@ -116,6 +117,15 @@ TEST(EventPump, ThrottledOnTheInstallingThreadAndSilentElsewhere) {
     }).join();
     EXPECT_EQ(pumpCalls, before);
     installEventPump(nullptr);
+}
+
+TEST(KeyState, AsksTheInstalledAnswerAndHoldsNothingWithout) {
+    EXPECT_FALSE(isKeyHeld(kShiftKey));
+    installKeyState([](int key) { return key == kShiftKey; });
+    EXPECT_TRUE(isKeyHeld(kShiftKey));
+    EXPECT_FALSE(isKeyHeld(0x11));
+    installKeyState({});
+    EXPECT_FALSE(isKeyHeld(kShiftKey));
 }
 
 TEST(ThreadHandle, JoinsAndSurvivesADroppedHandle) {

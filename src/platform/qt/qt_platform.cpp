@@ -3,6 +3,7 @@
 #include "platform/qt/qt_text.h"
 
 #include "platform/event_pump.h"
+#include "platform/key_state.h"
 #include "platform/process_affinity.h"
 #include "platform/prompts.h"
 #include "platform/system_actions.h"
@@ -140,6 +141,17 @@ void processQtEvents() {
     QCoreApplication::processEvents();
 }
 
+// The application's own modifier state, read anew each time (the key may be released between two asks).
+bool isQtKeyHeld(int virtualKey) {
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case kShiftKey:
+        return held.testFlag(Qt::ShiftModifier);
+    default:
+        return false;
+    }
+}
+
 void runOnQtUiThread(const std::function<void()>& routine) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&routine] { routine(); }, Qt::BlockingQueuedConnection);
@@ -154,4 +166,5 @@ void installQtPlatform() {
     setPrompts(&qtPrompts);
     installEventPump(processQtEvents);
     installUiThreadRunner(runOnQtUiThread);
+    installKeyState(isQtKeyHeld);
 }
