@@ -45,12 +45,11 @@ std::optional<int> sitePosition(const std::string& section) {
     return position;
 }
 
-// A count beyond the sections present would read defaults over and over; a huge one would never end.
+// A count beyond the sections present would read defaults over and over; a huge one would never end. A
+// section counts as the reads see it, so a header with text after its "]" still holds its site.
 int lastSiteSection(const SettingsStore& store) {
-    std::vector<std::string> names;
-    store.listSections(names, sectionPrefix());
     int last = 0;
-    for (const std::string& name : names)
+    for (const std::string& name : store.readableSections(sectionPrefix()))
         if (const auto position = sitePosition(name))
             last = std::max(last, *position);
     return last;

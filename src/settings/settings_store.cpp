@@ -250,6 +250,11 @@ int SettingsStore::listSections(std::vector<std::string>& names, const std::stri
     return static_cast<int>(names.size());
 }
 
+std::vector<std::string> SettingsStore::readableSections(const std::string& prefix) const {
+    std::lock_guard lock(mutex_);
+    return document_.sectionNames(prefix);
+}
+
 int SettingsStore::listKeys(std::vector<std::string>& names, const std::string& keyInclude,
                             const std::string& keyExclude, const std::string& section,
                             const std::string& sectionInclude, const std::string& sectionExclude) const {

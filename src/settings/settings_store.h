@@ -52,6 +52,8 @@ public:
     int listSectionsWithKey(const std::string& key, std::vector<std::string>& names) const;
     int listKeysWithValue(const std::string& value, std::vector<std::string>& names,
                           const std::string& section = {}) const;
+    // The sections that reads find, as the document holds them, with names beginning with the prefix.
+    std::vector<std::string> readableSections(const std::string& prefix) const;
     // To another file, or to the file last loaded when the path is empty; the store stays bound to its file.
     bool saveAs(const std::string& path = {});
     int listSections(std::vector<std::string>& names, const std::string& include = {},
