@@ -82,21 +82,21 @@ void readField(const SettingsStore& store, const SiteField& field, SiteRecord& s
                field.member);
 }
 
-// Every byte value is a file of its own, written with a flush to the disk; one that holds the bytes already
-// is left alone, so a save of thousands of sites writes only the trees that changed.
-bool writeByteValue(SettingsStore& store, const std::string& key, const std::string& bytes) {
-    return store.readBytes(key) == bytes || store.writeBytes(key, bytes);
-}
-
-bool writeField(SettingsStore& store, const SiteField& field, const SiteRecord& site) {
+// Every byte value is a file of its own. One that holds the bytes already is left alone, so a save of
+// thousands of sites writes only the trees that changed, and those wait for the disk together.
+bool writeField(SettingsStore& store, const SiteField& field, const SiteRecord& site,
+                const std::string& section, std::vector<SectionByteValue>& changedBytes) {
     return std::visit(
         Overloaded{
             [&](bool SiteRecord::*member) { return store.writeBool(field.key, site.*member); },
             [&](std::int32_t SiteRecord::*member) { return store.writeNumber(field.key, site.*member); },
             [&](float SiteRecord::*member) { return store.writeNumber(field.key, site.*member); },
             [&](std::string SiteRecord::*member) {
-                return field.byteValue ? writeByteValue(store, field.key, site.*member)
-                                       : store.writeText(field.key, site.*member);
+                if (!field.byteValue)
+                    return store.writeText(field.key, site.*member);
+                if (store.readBytes(field.key) != site.*member)
+                    changedBytes.push_back(SectionByteValue{section, field.key, site.*member});
+                return true;
             },
         },
         field.member);
@@ -127,12 +127,15 @@ int writeSiteList(SettingsStore& store, const SiteList& list, const Control& lis
     const int count = list.count();
     allTaken &= store.writeNumber(siteCountKey(), count);
     allTaken &= store.writeNumber(currentItemKey(), listBox.selectedIndex());
+    std::vector<SectionByteValue> changedBytes;
     for (int position = 1; position <= count; ++position) {
         const auto site = list.at(position);
-        store.selectSection(siteSectionName(position));
+        const std::string section = siteSectionName(position);
+        store.selectSection(section);
         for (const SiteField& field : siteFields())
-            allTaken &= writeField(store, field, *site);
+            allTaken &= writeField(store, field, *site, section, changedBytes);
     }
+    allTaken &= changedBytes.empty() || store.writeByteValues(changedBytes);
     return allTaken ? 0 : -1;
 }
 

@@ -15,6 +15,13 @@
 // only through save.
 enum class SettingsStoreMode { FileBacked = 0, Memory = 1 };
 
+// A byte value of a named section, for writing many at once.
+struct SectionByteValue {
+    std::string section;
+    std::string key;
+    std::string bytes;
+};
+
 // One settings document in memory, bound to one file. Texts are GBK.
 //
 // Every public operation is atomic: the store has a lock of its own, and holdLock() keeps it for several
@@ -75,6 +82,9 @@ public:
     void selectSection(const std::string& section);
     std::string readBytes(const std::string& key, const std::string& defaultBytes = {}) const;
     bool writeBytes(const std::string& key, const std::string& bytes);
+    // Each as writeBytes writes it, with one wait for the disk for them all; true when every one was taken (a
+    // value that was not keeps its old file).
+    bool writeByteValues(const std::vector<SectionByteValue>& values);
     bool writeText(const std::string& key, const std::string& text);
     std::string readText(const std::string& key, const std::string& defaultText = {}) const;
     bool writeNumber(const std::string& key, double number);
