@@ -9,7 +9,7 @@
 //   save_all_sites_added: the first saveConfiguration after every site was added, each tree file new.
 //   save_all_sites_changed: saveConfiguration after every site's category tree changed, each tree file
 //     replaced.
-//   start_up/50000_sites: start-up as above on 50,000 sites; peak_MB is the peak resident memory (VmHWM,
+//   start_up/sites/50000: start-up as above on 50,000 sites; peak_MB is the peak resident memory (VmHWM,
 //     reset just before) during it.
 
 #include "mainwindow/configuration_save.h"
@@ -249,12 +249,12 @@ void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Start-up on 50,000 sites. Counters: the resident memory when the process waits for start-up (the
+// Start-up on many sites. Counters: the resident memory when the process waits for start-up (the
 // windows and dictionaries of earlier runs included), and the peak resident memory during the start-up.
 void startUpManySites(benchmark::State& state) {
-    constexpr int kManySites = 50000;
+    const int siteCount = static_cast<int>(state.range(0));
     application();
-    static const fs::path folder = makeProgramFolder(benchFolder() / "many", kManySites);
+    const fs::path folder = makeProgramFolder(benchFolder() / std::to_string(siteCount), siteCount);
     copySettingsIntoProgramFolder(folder);
     double peak = 0;
     double before = 0;
@@ -273,7 +273,7 @@ void startUpManySites(benchmark::State& state) {
     }
     state.counters["resident_before_MB"] = before;
     state.counters["peak_MB"] = peak;
-    state.counters["sites"] = kManySites;
+    state.counters["sites"] = siteCount;
 }
 
 // The generated files go when the program ends.
@@ -292,4 +292,4 @@ BENCHMARK(saveUnchanged)->Name("save_unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOneSiteChanged)->Name("save_one_site_changed")->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveAllSitesAdded)->Name("save_all_sites_added")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveAllSitesChanged)->Name("save_all_sites_changed")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(startUpManySites)->Name("start_up/50000_sites")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(startUpManySites)->Name("start_up/sites")->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,13 +110,14 @@ int readSiteList(SettingsStore& store, SiteList& list, Control& listBox) {
     const int count = storedCount > 0 ? std::min(storedCount, lastSiteSection(store)) : 0;
     // One scratch record carries each field into the next site that lacks its key.
     SiteRecord scratch = makeSiteRecord();
-    std::vector<SiteRecord> sites;
+    // Records made shared at once: a list of plain records beside them would hold every site twice.
+    std::vector<std::shared_ptr<SiteRecord>> sites;
     sites.reserve(static_cast<std::size_t>(count));
     for (int position = 1; position <= count; ++position) {
         store.selectSection(siteSectionName(position));
         for (const SiteField& field : siteFields())
             readField(store, field, scratch);
-        sites.push_back(scratch);
+        sites.push_back(std::make_shared<SiteRecord>(scratch));
     }
     appendSites(list, listBox, std::move(sites));
     return currentItem;
