@@ -128,13 +128,18 @@ void copySettingsIntoProgramFolder(const fs::path& folder = programFolder()) {
                   fs::copy_options::overwrite_existing);
 }
 
-double residentMegabytes() {
+// A memory figure of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+double statusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024;
     return 0;
+}
+
+double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
 }
 
 struct Program {
@@ -236,12 +241,7 @@ void saveAllSitesAdded(benchmark::State& state) {
 
 // The peak resident memory since the last reset, in MB; the kernel resets it on "5" in clear_refs.
 double peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    return 0;
+    return statusMegabytes("VmHWM:");
 }
 
 void resetPeakResident() {

@@ -2,11 +2,9 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,15 +60,12 @@ TEST_F(ReplaceFilesAtomically, AFailedFileKeepsItsOldBytesAndTheOthersAreReplace
                                              {pathOf("missing/x"), "x"},
                                              {pathOf("new"), "n"}};
     // A file size limit makes the large write fail halfway, as a full disk would.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = replaceFilesAtomically(files);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        written = replaceFilesAtomically(files);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readFileBytes(pathOf("big")), "old big");
