@@ -6,6 +6,11 @@
 //     the resident memory afterwards, in MB.
 //   save_unchanged: saveConfiguration when nothing changed.
 //   save_one_site_changed: saveConfiguration after an edit of the shown site.
+//   save_all_sites_added: the first saveConfiguration after every site was added, each tree file new.
+//   save_all_sites_changed: saveConfiguration after every site's category tree changed, each tree file
+//     replaced.
+//   start_up/sites/50000: start-up as above on 50,000 sites; peak_MB is the peak resident memory (VmHWM,
+//     reset just before) during it.
 //   start_up_category_tree/N: start-up with one site whose category tree holds N top items, until the main
 //     window is shown with that tree in its editor.
 
@@ -27,10 +32,13 @@
 #include <QListWidget>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,54 +92,64 @@ SiteRecord sampleSite(int number) {
     return site;
 }
 
+fs::path benchFolder() {
+    return fs::temp_directory_path() / ("bench_mainwindow_" + std::to_string(::getpid()));
+}
+
+// A program folder holding the settings of that many sites under "settings.ini".
+fs::path makeProgramFolder(const fs::path& made, int siteCount) {
+    fs::create_directories(made);
+    SettingsStore store;
+    store.open((made / "settings.ini").string(), SettingsStoreMode::Memory);
+    SiteList sites;
+    for (int number = 1; number <= siteCount; ++number)
+        sites.append(sampleSite(number));
+    QWidget holder;
+    (new QListWidget(&holder))->setObjectName(qtFromGbk(GBK("选择列表框")));
+    QtControlRegistry registry(holder);
+    persistSiteList(store, true, sites, *registry.find(GBK("选择列表框")));
+    store.selectSection(GBK("站点配置"));
+    store.writeNumber(GBK("现行项"), siteCount / 2);
+    store.save();
+    return made;
+}
+
 const fs::path& programFolder() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("bench_mainwindow_" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        SettingsStore store;
-        store.open((made / "settings.ini").string(), SettingsStoreMode::Memory);
-        SiteList sites;
-        for (int number = 1; number <= kSites; ++number)
-            sites.append(sampleSite(number));
-        QWidget holder;
-        (new QListWidget(&holder))->setObjectName(qtFromGbk(GBK("选择列表框")));
-        QtControlRegistry registry(holder);
-        persistSiteList(store, true, sites, *registry.find(GBK("选择列表框")));
-        store.selectSection(GBK("站点配置"));
-        store.writeNumber(GBK("现行项"), kSites / 2);
-        store.save();
-        return made;
-    }();
+    static const fs::path folder = makeProgramFolder(benchFolder(), kSites);
     return folder;
 }
 
-std::string settingsFile() {
-    return settingsFilePath(programFolder().string(), productName());
+std::string settingsFile(const fs::path& folder = programFolder()) {
+    return settingsFilePath(folder.string(), productName());
 }
 
-void copySettingsIntoProgramFolder() {
-    static bool done = false;
-    if (done)
+void copySettingsIntoProgramFolder(const fs::path& folder = programFolder()) {
+    static std::set<fs::path> done;
+    if (!done.insert(folder).second)
         return;
-    fs::copy_file(programFolder() / "settings.ini", nativePath(settingsFile()),
+    fs::copy_file(folder / "settings.ini", nativePath(settingsFile(folder)),
                   fs::copy_options::overwrite_existing);
-    done = true;
 }
 
-double residentMegabytes() {
+// A memory figure of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+double statusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024;
     return 0;
 }
 
+double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+
 struct Program {
-    Program() {
+    explicit Program(const fs::path& folder = programFolder()) {
         setPrompts(&prompts);
         setSystemActions(&actions);
-        commonInit(globals, programFolder().string());
+        commonInit(globals, folder.string());
         windows = std::make_unique<MainWindowController>(globals);
         windows->show();
         QCoreApplication::processEvents();
@@ -188,11 +206,84 @@ void saveOneSiteChanged(benchmark::State& state) {
     state.counters["dirty_after"] = program.globals.configuration.configDirty ? 1 : 0;
 }
 
+// Every site's category tree changed, as after adding that many sites: each save replaces every tree file.
+void saveAllSitesChanged(benchmark::State& state) {
+    application();
+    copySettingsIntoProgramFolder();
+    Program program;
+    char filler = 'a';
+    for (auto _ : state) {
+        state.PauseTiming();
+        filler = filler == 'z' ? 'a' : static_cast<char>(filler + 1);
+        for (int position = 1; position <= program.globals.siteList.count(); ++position)
+            program.globals.siteList.at(position)->categoryTreeData = std::string(240, filler);
+        program.globals.configuration.configDirty = true;
+        state.ResumeTiming();
+        saveConfiguration(program.windows->parts(), program.windows->editor(), false);
+    }
+    state.counters["dirty_after"] = program.globals.configuration.configDirty ? 1 : 0;
+    state.counters["sites"] = kSites;
+}
+
+// The first save after 5,000 sites were added: every category tree file is new.
+void saveAllSitesAdded(benchmark::State& state) {
+    application();
+    copySettingsIntoProgramFolder();
+    Program program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(programFolder() / "inibin");
+        ::sync();
+        program.globals.configuration.configDirty = true;
+        state.ResumeTiming();
+        saveConfiguration(program.windows->parts(), program.windows->editor(), false);
+    }
+    state.counters["dirty_after"] = program.globals.configuration.configDirty ? 1 : 0;
+    state.counters["sites"] = kSites;
+}
+
+// The peak resident memory since the last reset, in MB; the kernel resets it on "5" in clear_refs.
+double peakResidentMegabytes() {
+    return statusMegabytes("VmHWM:");
+}
+
+void resetPeakResident() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Start-up on many sites. Counters: the resident memory when the process waits for start-up (the
+// windows and dictionaries of earlier runs included), and the peak resident memory during the start-up.
+void startUpManySites(benchmark::State& state) {
+    const int siteCount = static_cast<int>(state.range(0));
+    application();
+    const fs::path folder = makeProgramFolder(benchFolder() / std::to_string(siteCount), siteCount);
+    copySettingsIntoProgramFolder(folder);
+    double peak = 0;
+    double before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeakResident();
+        before = residentMegabytes();
+        state.ResumeTiming();
+        auto program = std::make_unique<Program>(folder);
+        benchmark::DoNotOptimize(program->windows->mainWindow().form().编辑框域名->text());
+        state.PauseTiming();
+        peak = peakResidentMegabytes();
+        state.counters["loaded"] = program->globals.siteList.count();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["resident_before_MB"] = before;
+    state.counters["peak_MB"] = peak;
+    state.counters["sites"] = siteCount;
+}
+
 // The generated files go when the program ends.
 struct RemoveProgramFolder {
     ~RemoveProgramFolder() {
         std::error_code error;
-        fs::remove_all(fs::temp_directory_path() / ("bench_mainwindow_" + std::to_string(::getpid())), error);
+        fs::remove_all(benchFolder(), error);
     }
 } removeProgramFolder;
 
@@ -202,6 +293,9 @@ BENCHMARK(startUp)->Name("start_up/cold")->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(startUp)->Name("start_up/warm")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveUnchanged)->Name("save_unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOneSiteChanged)->Name("save_one_site_changed")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveAllSitesAdded)->Name("save_all_sites_added")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveAllSitesChanged)->Name("save_all_sites_changed")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(startUpManySites)->Name("start_up/sites")->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 

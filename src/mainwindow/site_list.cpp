@@ -15,7 +15,10 @@ std::shared_ptr<SiteRecord> SiteList::at(int position) const {
 }
 
 void SiteList::append(SiteRecord site) {
-    auto record = std::make_shared<SiteRecord>(std::move(site));
+    append(std::make_shared<SiteRecord>(std::move(site)));
+}
+
+void SiteList::append(std::shared_ptr<SiteRecord> record) {
     std::lock_guard lock(mutex_);
     records_.push_back(std::move(record));
 }
@@ -44,13 +47,21 @@ void SiteList::clear() {
 }
 
 void appendSites(SiteList& list, Control& listBox, std::vector<SiteRecord> sites) {
-    if (sites.empty())
+    std::vector<std::shared_ptr<SiteRecord>> records;
+    records.reserve(sites.size());
+    for (SiteRecord& site : sites)
+        records.push_back(std::make_shared<SiteRecord>(std::move(site)));
+    appendSites(list, listBox, std::move(records));
+}
+
+void appendSites(SiteList& list, Control& listBox, std::vector<std::shared_ptr<SiteRecord>> records) {
+    if (records.empty())
         return;
     std::vector<ListItem> items = listBox.items();
     const int selected = listBox.selectedIndex();
-    for (SiteRecord& site : sites) {
-        items.push_back({siteItemText(site), 0, site.enabled});
-        list.append(std::move(site));
+    for (auto& record : records) {
+        items.push_back({siteItemText(*record), 0, record->enabled});
+        list.append(std::move(record));
     }
     listBox.setItems(items);
     listBox.setSelectedIndex(selected);

@@ -18,6 +18,7 @@ public:
     std::shared_ptr<SiteRecord> at(int position) const;
 
     void append(SiteRecord site);
+    void append(std::shared_ptr<SiteRecord> record);
     void replace(int position, SiteRecord site);
     void remove(int position);
     void clear();
@@ -32,3 +33,4 @@ private:
 
 // Appends the records to the list and their items to the box in one step; the box keeps its selection.
 void appendSites(SiteList& list, Control& listBox, std::vector<SiteRecord> sites);
+void appendSites(SiteList& list, Control& listBox, std::vector<std::shared_ptr<SiteRecord>> records);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,12 +46,11 @@ std::optional<int> sitePosition(const std::string& section) {
     return position;
 }
 
-// A count beyond the sections present would read defaults over and over; a huge one would never end.
+// A count beyond the sections present would read defaults over and over; a huge one would never end. A
+// section counts as the reads see it, so a header with text after its "]" still holds its site.
 int lastSiteSection(const SettingsStore& store) {
-    std::vector<std::string> names;
-    store.listSections(names, sectionPrefix());
     int last = 0;
-    for (const std::string& name : names)
+    for (const std::string& name : store.readableSections(sectionPrefix()))
         if (const auto position = sitePosition(name))
             last = std::max(last, *position);
     return last;
@@ -83,21 +83,21 @@ void readField(const SettingsStore& store, const SiteField& field, SiteRecord& s
                field.member);
 }
 
-// Every byte value is a file of its own, written with a flush to the disk; one that holds the bytes already
-// is left alone, so a save of thousands of sites writes only the trees that changed.
-bool writeByteValue(SettingsStore& store, const std::string& key, const std::string& bytes) {
-    return store.readBytes(key) == bytes || store.writeBytes(key, bytes);
-}
-
-bool writeField(SettingsStore& store, const SiteField& field, const SiteRecord& site) {
+// Every byte value is a file of its own. One that holds the bytes already is left alone, so a save of
+// thousands of sites writes only the trees that changed, and those wait for the disk together.
+bool writeField(SettingsStore& store, const SiteField& field, const SiteRecord& site,
+                const std::string& section, std::vector<SectionByteValue>& changedBytes) {
     return std::visit(
         Overloaded{
             [&](bool SiteRecord::*member) { return store.writeBool(field.key, site.*member); },
             [&](std::int32_t SiteRecord::*member) { return store.writeNumber(field.key, site.*member); },
             [&](float SiteRecord::*member) { return store.writeNumber(field.key, site.*member); },
             [&](std::string SiteRecord::*member) {
-                return field.byteValue ? writeByteValue(store, field.key, site.*member)
-                                       : store.writeText(field.key, site.*member);
+                if (!field.byteValue)
+                    return store.writeText(field.key, site.*member);
+                if (store.readBytes(field.key) != site.*member)
+                    changedBytes.push_back(SectionByteValue{section, field.key, site.*member});
+                return true;
             },
         },
         field.member);
@@ -110,13 +110,14 @@ int readSiteList(SettingsStore& store, SiteList& list, Control& listBox) {
     const int count = storedCount > 0 ? std::min(storedCount, lastSiteSection(store)) : 0;
     // One scratch record carries each field into the next site that lacks its key.
     SiteRecord scratch = makeSiteRecord();
-    std::vector<SiteRecord> sites;
+    // Records made shared at once: a list of plain records beside them would hold every site twice.
+    std::vector<std::shared_ptr<SiteRecord>> sites;
     sites.reserve(static_cast<std::size_t>(count));
     for (int position = 1; position <= count; ++position) {
         store.selectSection(siteSectionName(position));
         for (const SiteField& field : siteFields())
             readField(store, field, scratch);
-        sites.push_back(scratch);
+        sites.push_back(std::make_shared<SiteRecord>(scratch));
     }
     appendSites(list, listBox, std::move(sites));
     return currentItem;
@@ -128,12 +129,15 @@ int writeSiteList(SettingsStore& store, const SiteList& list, const Control& lis
     const int count = list.count();
     allTaken &= store.writeNumber(siteCountKey(), count);
     allTaken &= store.writeNumber(currentItemKey(), listBox.selectedIndex());
+    std::vector<SectionByteValue> changedBytes;
     for (int position = 1; position <= count; ++position) {
         const auto site = list.at(position);
-        store.selectSection(siteSectionName(position));
+        const std::string section = siteSectionName(position);
+        store.selectSection(section);
         for (const SiteField& field : siteFields())
-            allTaken &= writeField(store, field, *site);
+            allTaken &= writeField(store, field, *site, section, changedBytes);
     }
+    allTaken &= changedBytes.empty() || store.writeByteValues(changedBytes);
     return allTaken ? 0 : -1;
 }
 

@@ -211,6 +211,17 @@ IniDocument::Block* IniDocument::findSection(std::string_view section) const {
     return nullptr;
 }
 
+std::vector<std::string> IniDocument::sectionNames(std::string_view prefix) const {
+    std::vector<std::string> names;
+    for (const auto& block : blocks_) {
+        // Later blocks of a name are never reached.
+        if (block->name && block->name->starts_with(prefix) &&
+            blocksByName_.find(*block->name)->second.front() == block.get())
+            names.push_back(*block->name);
+    }
+    return names;
+}
+
 // The first line of a block after the first is a header line when it ends with "]" and a line break follows
 // it.
 bool IniDocument::isHeaderLine(std::size_t blockIndex) const {

@@ -38,6 +38,10 @@ public:
     // the sink stopped.
     bool forEachPiece(std::size_t from, const std::function<bool(std::string_view)>& sink) const;
 
+    // The names of the sections a lookup finds, beginning with the prefix, in the order of the document: a
+    // header "[" name "]" at a line start, whatever follows its "]".
+    std::vector<std::string> sectionNames(std::string_view prefix) const;
+
     // Results as FlatIniText gives them.
     std::optional<std::string> readItem(std::string_view section, std::string_view key) const;
     int writeItem(std::string_view section, std::string_view key, std::string_view value);

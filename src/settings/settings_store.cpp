@@ -250,6 +250,11 @@ int SettingsStore::listSections(std::vector<std::string>& names, const std::stri
     return static_cast<int>(names.size());
 }
 
+std::vector<std::string> SettingsStore::readableSections(const std::string& prefix) const {
+    std::lock_guard lock(mutex_);
+    return document_.sectionNames(prefix);
+}
+
 int SettingsStore::listKeys(std::vector<std::string>& names, const std::string& keyInclude,
                             const std::string& keyExclude, const std::string& section,
                             const std::string& sectionInclude, const std::string& sectionExclude) const {
@@ -295,11 +300,19 @@ std::string SettingsStore::readBytes(const std::string& key, const std::string& 
 }
 
 bool SettingsStore::writeBytes(const std::string& key, const std::string& bytes) {
+    return writeByteValues({SectionByteValue{selectedSection(), key, bytes}});
+}
+
+bool SettingsStore::writeByteValues(const std::vector<SectionByteValue>& values) {
     const std::string settingsPath = getPath();
-    // An existing folder is fine; a missing folder above it makes the write fail.
+    // An existing folder is fine; a missing folder above it makes the writes fail.
     makeDirectory(byteValueFolder(settingsPath));
-    return replaceFileAtomically(byteValueFilePath(settingsPath, selectedSection(), key), bytes,
-                                 kSettingsFileMode);
+    std::vector<FileReplacement> files;
+    files.reserve(values.size());
+    for (const SectionByteValue& value : values)
+        files.push_back(
+            FileReplacement{byteValueFilePath(settingsPath, value.section, value.key), value.bytes});
+    return replaceFilesAtomically(files, kSettingsFileMode);
 }
 
 bool SettingsStore::writeText(const std::string& key, const std::string& text) {

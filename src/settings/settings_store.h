@@ -18,6 +18,13 @@
 // the file as a whole, keeps it whole.
 enum class SettingsStoreMode { FileBacked = 0, Memory = 1 };
 
+// A byte value of a named section, for writing many at once.
+struct SectionByteValue {
+    std::string section;
+    std::string key;
+    std::string bytes;
+};
+
 // One settings document in memory, bound to one file. Texts are GBK.
 //
 // Every public operation is atomic: the store has a lock of its own, and holdLock() keeps it for several
@@ -55,6 +62,8 @@ public:
     int listSectionsWithKey(const std::string& key, std::vector<std::string>& names) const;
     int listKeysWithValue(const std::string& value, std::vector<std::string>& names,
                           const std::string& section = {}) const;
+    // The sections that reads find, as the document holds them, with names beginning with the prefix.
+    std::vector<std::string> readableSections(const std::string& prefix) const;
     // To another file, or to the file last loaded when the path is empty; the store stays bound to its file.
     bool saveAs(const std::string& path = {});
     int listSections(std::vector<std::string>& names, const std::string& include = {},
@@ -76,6 +85,9 @@ public:
     void selectSection(const std::string& section);
     std::string readBytes(const std::string& key, const std::string& defaultBytes = {}) const;
     bool writeBytes(const std::string& key, const std::string& bytes);
+    // Each as writeBytes writes it, with one wait for the disk for them all; true when every one was taken (a
+    // value that was not keeps its old file).
+    bool writeByteValues(const std::vector<SectionByteValue>& values);
     bool writeText(const std::string& key, const std::string& text);
     std::string readText(const std::string& key, const std::string& defaultText = {}) const;
     bool writeNumber(const std::string& key, double number);

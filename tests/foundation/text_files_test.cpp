@@ -5,10 +5,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -296,15 +294,12 @@ TEST_F(TextFilesTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
 TEST_F(TextFilesTest, AFailedWriteLeavesTheOldFileWhole) {
     const std::string path = fileWith("old content");
     // A file size limit makes the write fail halfway, as a full disk would.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeTextWithEncoding(path, std::string(100000, 'n'), TextEncoding::Ansi);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        written = writeTextWithEncoding(path, std::string(100000, 'n'), TextEncoding::Ansi);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(contentOf(path), "old content");

@@ -287,6 +287,22 @@ TEST_F(SiteListPersistence, SiteCountIsBoundedBySectionsPresent) {
     EXPECT_EQ(sites.at(2)->user, "a");
 }
 
+// A hand-edited header may carry a blank after its "]": the reads find the section, so it counts and a save
+// keeps it.
+TEST_F(SiteListPersistence, HeaderWithTextAfterItsBracketHoldsASite) {
+    loadText(iniLines({GBK("[站点配置]"), GBK("站点数=2"), GBK("[站点序号_1]"), GBK("域名=a"),
+                       GBK("[站点序号_2] "), GBK("域名=b")}));
+    read();
+    ASSERT_EQ(sites.count(), 2);
+    EXPECT_EQ(sites.at(2)->domain, "b");
+    write();
+    dropStaleSiteSections(store, sites.count());
+    sites.clear();
+    read();
+    ASSERT_EQ(sites.count(), 2);
+    EXPECT_EQ(sites.at(2)->domain, "b");
+}
+
 TEST_F(SiteListPersistence, NoListSectionReadsNoSites) {
     loadText(iniLines({GBK("[站点序号_1]"), GBK("用户=a")}));
     EXPECT_EQ(read(), 0);

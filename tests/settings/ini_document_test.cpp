@@ -134,6 +134,19 @@ TEST(IniDocument, LookupAndWritePlaceFollowTheLineRules) {
     }
 }
 
+TEST(IniDocument, SectionNamesAreThoseTheLookupsFind) {
+    BothEngines document("[s_1]\r\nk=1\r\n[s_2] \r\nk=2\r\n[s_3]\t\r\nk=3\r\n[s_4];note\r\nk=4\r\n"
+                         " [s_5]\r\nk=5\r\nx[s_6]\r\nk=6\r\n[s_7\r\nk=7\r\n[s_1]\r\nk=8\r\n[t]\r\nk=9");
+    const IniDocument indexed(document.text());
+    const std::vector<std::string> names = indexed.sectionNames("s_");
+    EXPECT_EQ(names, (std::vector<std::string>{"s_1", "s_2", "s_3", "s_4"}));
+    for (const std::string& name : names)
+        EXPECT_TRUE(document.read(name, "k")) << name;
+    for (const char* unlisted : {"s_5", "s_6", "s_7"})
+        EXPECT_FALSE(document.read(unlisted, "k")) << unlisted;
+    EXPECT_EQ(indexed.sectionNames("").size(), 5u);
+}
+
 TEST(IniDocument, ValuesAreRawAndOtherBytesStay) {
     BothEngines document("[A]\r\nx=1\r\ny=22\r\n[B]\r\nx=333");
     document.write("A", "y", "");

@@ -254,6 +254,16 @@ TEST_F(ByteValues, LieInFilesOfTheirOwnBesideTheSettings) {
     EXPECT_EQ(store.readBytes(GBK("栏目数据"), "default"), "default") << "an empty file reads as missing";
 }
 
+TEST_F(ByteValues, ManyAtOnceGoToTheirOwnSections) {
+    store.selectSection("A");
+    ASSERT_TRUE(store.writeBytes("k", "old"));
+    ASSERT_TRUE(store.writeByteValues({{"A", "k", "new"}, {"B", "k", "b"}, {"A", "j", "j"}}));
+    EXPECT_EQ(store.readBytes("k"), "new");
+    EXPECT_EQ(store.readBytes("j"), "j");
+    store.selectSection("B");
+    EXPECT_EQ(store.readBytes("k"), "b");
+}
+
 TEST_F(ByteValues, FailWhenTheFolderAboveIsMissing) {
     SettingsStore elsewhere;
     elsewhere.open((folder.path() / "missing" / "settings.ini").string(), SettingsStoreMode::Memory);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <random>
 
@@ -59,4 +60,17 @@ std::string gzipBytes(std::string_view data) {
     packed.resize(stream.total_out);
     deflateEnd(&stream);
     return packed;
+}
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedHandler_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,3 +31,20 @@ std::string utf8Bytes(std::u8string_view text);
 
 // The bytes packed as one gzip member, for fixtures of packed files and replies.
 std::string gzipBytes(std::string_view data);
+
+// While it lives, files cannot grow beyond the limit and a write past it fails (as on a full disk) instead
+// of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isSet() const { return set_; }
+
+private:
+    rlimit saved_{};
+    void (*savedHandler_)(int) = nullptr;
+    bool set_ = false;
+};

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -142,27 +145,51 @@ bool AtomicFileWriter::write(std::string_view bytes) {
 }
 
 bool AtomicFileWriter::commit() {
+    if (!startSync() || !finishSync() || !install())
+        return false;
+    syncFolder(folder());
+    return true;
+}
+
+bool AtomicFileWriter::startSync() {
     if (!output_)
         return false;
-    if (!output_->flush())
+    if (!output_->flush()) {
         error_ = output_->error();
-    else if (::fsync(descriptor_) != 0)
-        error_ = errno;
-    if (error_ == 0) {
-        const int closed = ::close(descriptor_);
-        descriptor_ = -1;
-        if (closed != 0)
-            error_ = errno;
-        else if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
-            error_ = errno;
+        discard();
+        return false;
     }
+    // Only a start: the wait of finishSync reports whatever fails on the way to the disk.
+    static_cast<void>(::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE));
+    return true;
+}
+
+bool AtomicFileWriter::finishSync() {
+    if (descriptor_ < 0)
+        return false;
+    if (::fsync(descriptor_) != 0)
+        error_ = errno;
+    const int closed = ::close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0 && error_ == 0)
+        error_ = errno;
     if (error_ != 0) {
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::install() {
+    if (descriptor_ >= 0 || temporaryPath_.empty() || error_ != 0)
+        return false;
+    if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
+        error_ = errno;
         discard();
         return false;
     }
     temporaryPath_.clear();
     output_.reset();
-    syncFolder(folderPath_.empty() ? "." : folderPath_);
     return true;
 }
 
@@ -179,4 +206,44 @@ void AtomicFileWriter::discard() {
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
     AtomicFileWriter writer(path, mode);
     return writer.write(bytes) && writer.commit();
+}
+
+namespace {
+
+// New files held open at once while they wait for the disk, well below the usual limit of descriptors.
+constexpr std::size_t kFilesOpenAtOnce = 256;
+
+// The writers of the files from `first` whose bytes reached the disk; the others are discarded.
+void writeDurably(const std::vector<FileReplacement>& files, std::size_t first, std::optional<mode_t> mode,
+                  std::vector<std::unique_ptr<AtomicFileWriter>>& durable) {
+    std::vector<std::unique_ptr<AtomicFileWriter>> started;
+    const std::size_t end = std::min(files.size(), first + kFilesOpenAtOnce);
+    for (std::size_t f = first; f < end; ++f) {
+        auto writer = std::make_unique<AtomicFileWriter>(files[f].path, mode);
+        if (writer->write(files[f].bytes) && writer->startSync())
+            started.push_back(std::move(writer));
+    }
+    for (auto& writer : started)
+        if (writer->finishSync())
+            durable.push_back(std::move(writer));
+}
+
+} // namespace
+
+bool replaceFilesAtomically(const std::vector<FileReplacement>& files, std::optional<mode_t> mode) {
+    std::vector<std::unique_ptr<AtomicFileWriter>> durable;
+    durable.reserve(files.size());
+    for (std::size_t first = 0; first < files.size(); first += kFilesOpenAtOnce)
+        writeDurably(files, first, mode, durable);
+    bool allReplaced = durable.size() == files.size();
+    std::set<std::string> folders;
+    for (auto& writer : durable) {
+        if (writer->install())
+            folders.insert(writer->folder());
+        else
+            allReplaced = false;
+    }
+    for (const std::string& folder : folders)
+        syncFolder(folder);
+    return allReplaced;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole-file reads and writes by GBK path. Failures keep the system's errno, since some callers show it.
 
@@ -47,8 +48,16 @@ public:
     bool write(std::string_view bytes);
     // True when the target now holds exactly the bytes written.
     bool commit();
+    // The steps of commit, for several files made durable together: startSync hands the bytes to the disk
+    // without waiting, finishSync waits until they are there and closes the new file, install renames it over
+    // the target. The folder's flush is left to the caller. A failed step removes the new file.
+    bool startSync();
+    bool finishSync();
+    bool install();
     // The errno of the first failure, 0 while there was none.
     int error() const { return error_; }
+    // The folder that install changes, for its flush.
+    std::string folder() const { return folderPath_.empty() ? "." : folderPath_; }
 
 private:
     bool openTemporary(std::optional<mode_t> mode);
@@ -66,3 +75,15 @@ private:
 // The whole write of an AtomicFileWriter in one call.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes,
                            std::optional<mode_t> mode = std::nullopt);
+
+struct FileReplacement {
+    std::string path;
+    std::string_view bytes;
+};
+
+// Replaces each file as replaceFileAtomically does, with one wait for the disk for all of them: every new
+// file is written first, then all are made durable, then each is renamed over its target, and each folder is
+// flushed once. A file that fails keeps its old content and leaves no new file behind, while the others are
+// still replaced; true when every target holds its bytes.
+bool replaceFilesAtomically(const std::vector<FileReplacement>& files,
+                            std::optional<mode_t> mode = std::nullopt);
