@@ -1,5 +1,6 @@
 #include "mainwindow/program_folder.h"
 
+#include "foundation/files/file_bytes.h"
 #include "foundation/files/paths.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -55,25 +56,6 @@ std::string withoutTrailingSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-bool isDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// ".~write-" PID "-" counter ".tmp", as AtomicFileWriter names its temporary files; 0 for any other name.
-pid_t leftoverWriter(std::string_view name) {
-    constexpr std::string_view prefix = ".~write-";
-    constexpr std::string_view suffix = ".tmp";
-    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-        name.substr(name.size() - suffix.size()) != suffix)
-        return 0;
-    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const std::size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !isDigits(numbers.substr(0, dash)) ||
-        !isDigits(numbers.substr(dash + 1)) || dash > 9)
-        return 0;
-    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
 }
 
 bool isRunning(pid_t process) {
@@ -136,7 +118,7 @@ void removeLeftoverWrites(const std::string& folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(nativePath(folder), error), end; !error && entry != end;
          entry.increment(error)) {
-        const pid_t writer = leftoverWriter(entry->path().filename().native());
+        const pid_t writer = temporaryFileWriter(entry->path().filename().native());
         std::error_code ignored;
         if (writer > 0 && !isRunning(writer) && entry->is_regular_file(ignored))
             std::filesystem::remove(entry->path(), ignored);

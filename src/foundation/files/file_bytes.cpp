@@ -22,10 +22,18 @@ std::string nativeFolderPrefix(const std::string& path) {
     return nativePath(path.substr(0, path.size() - fileNamePart(path).size()));
 }
 
+constexpr std::string_view kTemporaryPrefix = ".~write-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // A name in the target's folder that no other writer uses: a hidden name with the process and a counter.
 std::string temporaryName(const std::string& folderPrefix) {
     static std::atomic<unsigned> counter{0};
-    return folderPrefix + ".~write-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return folderPrefix + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + std::string(kTemporarySuffix);
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 void syncFolder(const std::string& folder) {
@@ -246,4 +254,18 @@ bool replaceFilesAtomically(const std::vector<FileReplacement>& files, std::opti
     for (const std::string& folder : folders)
         syncFolder(folder);
     return allReplaced;
+}
+
+pid_t temporaryFileWriter(std::string_view name) {
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    const std::string_view numbers =
+        name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || dash > 9 || !isDigits(numbers.substr(0, dash)) ||
+        !isDigits(numbers.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
 }

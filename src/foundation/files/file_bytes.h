@@ -87,3 +87,7 @@ struct FileReplacement {
 // still replaced; true when every target holds its bytes.
 bool replaceFilesAtomically(const std::vector<FileReplacement>& files,
                             std::optional<mode_t> mode = std::nullopt);
+
+// The process whose AtomicFileWriter made a temporary file of that name (".~write-" PID "-" counter ".tmp");
+// 0 for any other name.
+pid_t temporaryFileWriter(std::string_view name);
