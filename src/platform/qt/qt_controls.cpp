@@ -246,12 +246,14 @@ public:
         const QSignalBlocker blocker(list_);
         list_.clear();
         for (const ListItem& item : items) {
-            auto* listItem = new QListWidgetItem(qtFromGbk(item.text), &list_);
+            // Filled before it joins the list: each change of an item in a list makes the list look it up.
+            auto* listItem = new QListWidgetItem(qtFromGbk(item.text));
             listItem->setData(kItemValueRole, item.value);
             if (checkable_) {
                 listItem->setFlags(listItem->flags() | Qt::ItemIsUserCheckable);
                 listItem->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
             }
+            list_.addItem(listItem);
         }
     }
 
