@@ -1,8 +1,7 @@
 #include "foundation/tree/json_scanner.h"
-#include "foundation/regex/regex_matcher.h"
-#include "foundation/text/text_helpers.h"
 #include "fuzz_input.h"
 #include "platform/gbk_literal.h"
+#include "support/json_stripping_reference.h"
 
 #include <array>
 #include <cstddef>
@@ -14,45 +13,6 @@
 // Input: one byte of options (bit 0 zero-based elements), then a path, a zero byte and the reply text. The
 // scanner reads outside replies; the path is the program's own but cut from the input too.
 namespace {
-
-std::string patternReplace(std::string_view pattern, std::string_view text, std::string_view replacement) {
-    RegexMatcher matcher;
-    matcher.create(restoreQuotes(pattern));
-    return matcher.replace(text, replacement);
-}
-
-std::string compactByPatterns(std::string_view text) {
-    static const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
-    static const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
-    return patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1");
-}
-
-// Compaction applies its patterns to each stretch outside the strings (with the quotes that bound it) and
-// leaves the inside of every string, up to a quote no backslash escapes, as it is.
-std::string compactOutsideStrings(const std::vector<std::string_view>& pieces) {
-    std::string result;
-    std::string outside;
-    bool inString = false;
-    bool escaped = false;
-    for (const std::string_view piece : pieces) {
-        if (!inString) {
-            outside += piece;
-            if (piece == "\"") {
-                result += compactByPatterns(outside);
-                outside.clear();
-                inString = true;
-                escaped = false;
-            }
-        } else if (piece == "\"" && !escaped) {
-            outside = piece;
-            inString = false;
-        } else {
-            result += piece;
-            escaped = piece == "\\" && !escaped;
-        }
-    }
-    return result + compactByPatterns(outside);
-}
 
 // The stripping operations must remove what their defining patterns remove; the input's first bytes pick
 // pieces of the characters those patterns care about.

@@ -1,7 +1,6 @@
-#include "foundation/regex/regex_matcher.h"
-#include "foundation/text/text_helpers.h"
 #include "foundation/tree/json_scanner.h"
 #include "platform/gbk_literal.h"
+#include "support/json_stripping_reference.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +11,10 @@
 
 namespace {
 
-// The stripping operations are defined by the patterns below (two apostrophes for a double quote, run in
-// multiline mode); ours must remove exactly what the patterns remove, over texts made of the characters the
-// patterns care about: every white space, the full-width space, quotes, brackets, line breaks, GBK
+// Ours must remove exactly what the defining patterns remove, over texts made of the characters the patterns
+// care about: every white space, the full-width space, quotes, brackets, line breaks, GBK
 // characters whose second byte looks like a bracket or a space ("\x81\x5D", "\xB0\xA1" then "\xA1\xB0"),
 // and the one-byte characters 0x80 and 0xFF. Compaction applies its patterns outside string values only.
-std::string patternReplace(std::string_view pattern, std::string_view text,
-                           std::string_view replacement = {}) {
-    RegexMatcher matcher;
-    matcher.create(restoreQuotes(pattern));
-    return matcher.replace(text, replacement);
-}
-
 std::vector<std::string> randomJsonishPieces(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
         " ",  "\t", "\n", "\r", "\v", "\f",        "\"",       "\xA1\xA1", "[",
@@ -42,39 +33,6 @@ std::string joined(const std::vector<std::string>& pieces) {
     for (const std::string& piece : pieces)
         text += piece;
     return text;
-}
-
-std::string compactByPatterns(std::string_view text) {
-    const std::string spaceBefore = GBK("[\\s　]+(\\[|{|'')");
-    const std::string spaceAfter = GBK("(\\]|}|'')[\\s　]+");
-    return patternReplace(spaceAfter, patternReplace(spaceBefore, text, "$1"), "$1");
-}
-
-// Each stretch outside the strings, with the quotes that bound it, compacted by the patterns; the inside of
-// every string (up to a quote no backslash escapes) as it is.
-std::string compactOutsideStrings(const std::vector<std::string>& pieces) {
-    std::string result;
-    std::string outside;
-    bool inString = false;
-    bool escaped = false;
-    for (const std::string& piece : pieces) {
-        if (!inString) {
-            outside += piece;
-            if (piece == "\"") {
-                result += compactByPatterns(outside);
-                outside.clear();
-                inString = true;
-                escaped = false;
-            }
-        } else if (piece == "\"" && !escaped) {
-            outside = piece;
-            inString = false;
-        } else {
-            result += piece;
-            escaped = piece == "\\" && !escaped;
-        }
-    }
-    return result + compactByPatterns(outside);
 }
 
 TEST(JsonScannerStripping, RemovesWhatItsPatternsRemove) {
