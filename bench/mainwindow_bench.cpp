@@ -13,6 +13,8 @@
 //     reset just before) during it.
 //   start_up_category_tree/N: start-up with one site whose category tree holds N top items, until the main
 //     window is shown with that tree in its editor.
+//   show_site_category_tree/5000: showSite of a site whose category tree holds 5,000 categories, until the
+//     window has laid out and painted it.
 
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/main_window_controller.h"
@@ -357,3 +359,38 @@ BENCHMARK(startUpWithALargeCategoryTree)
     ->Arg(400000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// showSite of a site whose category tree holds 5,000 categories, a third of them ticked, its remembered item
+// the last one; the window lays the tree out and paints it before the time stops.
+void showSiteWithCategoryTree(benchmark::State& state) {
+    application();
+    constexpr int kCategories = 5000;
+    const fs::path folder = programFolderWithOneTree(kCategories);
+    QuietPrompts prompts;
+    QuietActions actions;
+    setPrompts(&prompts);
+    setSystemActions(&actions);
+    {
+        ProgramGlobals globals;
+        commonInit(globals, folder.string());
+        MainWindowController windows(globals);
+        globals.siteList.at(1)->categoryTreeSelection = kCategories - 1;
+        windows.show();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            windows.editor().showSite();
+            QCoreApplication::processEvents();
+        }
+        state.counters["categories"] = windows.mainWindow().form().树型框->topLevelItemCount();
+    }
+    setPrompts(nullptr);
+    setSystemActions(nullptr);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+} // namespace
+
+BENCHMARK(showSiteWithCategoryTree)->Name("show_site_category_tree/5000")->Unit(benchmark::kMillisecond);

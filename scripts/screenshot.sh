@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Saves PNG pictures of the main window and the log window into the folder given as argument (default
-# screenshots/): the program's own start-up on a temporary program folder whose settings file holds three
-# sample sites, shown on a virtual X display, with a few lines in the run log.
+# Saves PNG pictures of the main window, the log window and the editor with a site's category tree into the
+# folder given as argument (default screenshots/): the program's own start-up on a temporary program folder
+# whose settings file holds three sample sites, shown on a virtual X display, with a few lines in the run log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

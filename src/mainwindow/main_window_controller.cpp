@@ -1,6 +1,7 @@
 #include "mainwindow/main_window_controller.h"
 
 #include "mainwindow/program_start.h"
+#include "mainwindow/qt_category_tree.h"
 #include "mainwindow/site_list_transfer.h"
 #include "platform/qt/qt_text.h"
 #include "ui_log_window.h"
@@ -79,6 +80,7 @@ void MainWindowController::wireMainWindow() {
                      [this] { shell_.openArticleFolder(); });
     QObject::connect(form.按钮查看日志, &QPushButton::clicked, [this] { shell_.toggleLogWindow(); });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
+    wireCategoryTree(form, editor_.categoryTree());
 }
 
 void MainWindowController::wireLogWindow() {

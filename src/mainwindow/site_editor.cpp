@@ -59,12 +59,12 @@ void showValue(Control& control, EditorBinding binding, const SiteFieldValue& va
     case EditorBinding::CheckBox:
         return control.setChecked(std::get<bool>(value));
     case EditorBinding::ComboIndex:
-    case EditorBinding::TreeSelection:
         return control.setSelectedIndex(std::get<std::int32_t>(value));
     case EditorBinding::ButtonTag:
         return control.setTag(std::get<std::string>(value));
     case EditorBinding::TreeContent:
-        return control.setTreeContent(std::get<std::string>(value));
+    case EditorBinding::TreeSelection:
+        // The category tree shows its content and current item together.
     case EditorBinding::None:
         return;
     }
@@ -225,6 +225,7 @@ void SiteEditor::showSite() {
     for (const SiteField& field : siteFields())
         if (Control* control = field.control.empty() ? nullptr : parts_.controls.find(field.control))
             showValue(*control, field.binding, fieldValue(*site, field.member));
+    categoryTree_.showCategories(site->categoryTreeData, site->categoryTreeSelection);
 }
 
 void SiteEditor::commitShownSite() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/category_tree.h"
+
 #include <optional>
 #include <string>
 
@@ -34,6 +36,7 @@ public:
     int shownSiteIndex() const { return shownSiteIndex_; }
     void setShownSiteIndex(int index) { shownSiteIndex_ = index; }
     const std::string& shownSiteFingerprint() const { return shownSiteFingerprint_; }
+    CategoryTree& categoryTree() { return categoryTree_; }
 
 private:
     SiteRecord recordFromControls() const;
@@ -47,4 +50,5 @@ private:
     int shownSiteIndex_ = -1;
     std::string shownSiteFingerprint_;
     bool suppressEditorCommit_ = false;
+    CategoryTree categoryTree_{parts_};
 };

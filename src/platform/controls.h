@@ -53,6 +53,15 @@ struct TreeViewItem {
     bool operator==(const TreeViewItem&) const = default;
 };
 
+// What the program's rules look at in a tree item, without its text.
+struct TreeItemMarks {
+    int image = 0;
+    int value = 0;
+    int checkState = -1;
+
+    bool operator==(const TreeItemMarks&) const = default;
+};
+
 // The combo box type whose text cannot be edited: only an item can be chosen.
 constexpr int kDropDownListCombo = 2;
 
@@ -97,6 +106,11 @@ public:
     // Tree view. An item whose parent index is not below its own index becomes a top item.
     virtual std::vector<TreeViewItem> treeItems() const { return {}; }
     virtual void setTreeItems(const std::vector<TreeViewItem>&) {}
+
+    // Tree view: the marks of every item in tree order, and new check states given the same way (items past
+    // the states given keep theirs). Cheaper than the whole items when only the ticks change.
+    virtual std::vector<TreeItemMarks> treeItemMarks() const { return {}; }
+    virtual void setTreeCheckStates(const std::vector<int>&) {}
 
     // Tree view: its whole content as tree content bytes.
     std::string treeContent() const;

@@ -293,6 +293,23 @@ TEST_F(QtControls, TreeWidgetTakesAndGivesTreeContentByteForByte) {
     EXPECT_EQ(treeWidgetItemAt(widget, 4), nullptr);
 }
 
+TEST_F(QtControls, TreeWidgetCheckStatesChangeInPlace) {
+    Control& tree = control(GBK("树型框内"));
+    tree.setTreeContent(hexBytes(kCategoryTreeHex));
+    EXPECT_EQ(tree.treeItemMarks(),
+              (std::vector<TreeItemMarks>{{0, 12, 1}, {1, 13, 2}, {0, 15, 0}, {0, 14, -1}}));
+    bool raised = false;
+    QObject::connect(ui.树型框内, &QTreeWidget::itemChanged, [&] { raised = true; });
+    // A box goes away and comes back; the last item keeps its state.
+    tree.setTreeCheckStates({2, 1, 1});
+    EXPECT_EQ(tree.treeItemMarks(),
+              (std::vector<TreeItemMarks>{{0, 12, 2}, {1, 13, 1}, {0, 15, 1}, {0, 14, -1}}));
+    EXPECT_FALSE(ui.树型框内->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(ui.树型框内->topLevelItem(0)->child(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(readTreeContent(tree.treeContent())[0].checkStateByte, 0x30);
+    EXPECT_FALSE(raised);
+}
+
 TEST_F(QtControls, TreeWidgetFromTheFormAndFromItems) {
     Control& tree = control(GBK("树型框外"));
     const std::vector<TreeViewItem> formItems = tree.treeItems();

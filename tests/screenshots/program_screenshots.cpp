@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -36,6 +37,14 @@ bool saveShot(QWidget& window, const QDir& folder, const char* fileName) {
     return true;
 }
 
+// The editor with the remembered site and its category tree, the tree's current item in view.
+bool saveCategoryTreeShot(MainWindowController& windows, const QDir& folder) {
+    QTreeWidget* tree = windows.mainWindow().form().树型框;
+    if (tree->currentItem())
+        tree->scrollToItem(tree->currentItem());
+    return saveShot(windows.mainWindow(), folder, "editor_category_tree.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +67,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(500, [&] {
         LogWindow* logWindow = windows->logWindow();
         const bool saved = logWindow && saveShot(windows->mainWindow(), pictures, "main_window.png") &&
-                           saveShot(*logWindow, pictures, "log_window.png");
+                           saveShot(*logWindow, pictures, "log_window.png") &&
+                           saveCategoryTreeShot(*windows, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

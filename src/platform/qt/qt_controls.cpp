@@ -275,6 +275,10 @@ public:
 
     std::vector<TreeViewItem> treeItems() const override { return treeWidgetItems(tree_); }
     void setTreeItems(const std::vector<TreeViewItem>& items) override { setTreeWidgetItems(tree_, items); }
+    std::vector<TreeItemMarks> treeItemMarks() const override { return treeWidgetItemMarks(tree_); }
+    void setTreeCheckStates(const std::vector<int>& states) override {
+        setTreeWidgetCheckStates(tree_, states);
+    }
 
 private:
     QTreeWidget& tree_;

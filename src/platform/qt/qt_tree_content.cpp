@@ -23,7 +23,12 @@ int checkStateOf(const QTreeWidgetItem& item) {
 }
 
 void setCheckState(QTreeWidgetItem& item, int checkState) {
-    if (checkState == 0 || checkState == 1)
+    const bool boxed = checkState == 0 || checkState == 1;
+    // The state of the other kind would otherwise still be read (a box) or come back with the box.
+    const int otherRole = boxed ? kItemBoxlessCheckStateRole : Qt::CheckStateRole;
+    if (item.data(0, otherRole).isValid())
+        item.setData(0, otherRole, QVariant());
+    if (boxed)
         item.setCheckState(0, checkState == 1 ? Qt::Checked : Qt::Unchecked);
     else
         item.setData(0, kItemBoxlessCheckStateRole, checkState);
@@ -149,6 +154,22 @@ void setTreeWidgetItems(QTreeWidget& tree, const std::vector<TreeViewItem>& item
             if (expanded.contains(&widgetItem))
                 tree.expand(index);
         });
+}
+
+std::vector<TreeItemMarks> treeWidgetItemMarks(const QTreeWidget& tree) {
+    std::vector<TreeItemMarks> marks;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it)
+        marks.push_back({(*it)->data(0, kItemImageRole).toInt(), (*it)->data(0, kItemValueRole).toInt(),
+                         checkStateOf(**it)});
+    return marks;
+}
+
+void setTreeWidgetCheckStates(QTreeWidget& tree, const std::vector<int>& states) {
+    const QSignalBlocker blocker(tree);
+    QTreeWidgetItemIterator it(&tree);
+    for (std::size_t index = 0; *it && index < states.size(); ++it, ++index)
+        if (checkStateOf(**it) != states[index])
+            setCheckState(**it, states[index]);
 }
 
 std::string treeWidgetContent(const QTreeWidget& tree) {

@@ -19,6 +19,10 @@ class QTreeWidgetItem;
 std::vector<TreeViewItem> treeWidgetItems(const QTreeWidget& tree);
 void setTreeWidgetItems(QTreeWidget& tree, const std::vector<TreeViewItem>& items);
 
+// Check states as the items carry them: setting 0 or 1 shows a box, any other state takes the box away.
+std::vector<TreeItemMarks> treeWidgetItemMarks(const QTreeWidget& tree);
+void setTreeWidgetCheckStates(QTreeWidget& tree, const std::vector<int>& states);
+
 std::string treeWidgetContent(const QTreeWidget& tree);
 void setTreeWidgetContent(QTreeWidget& tree, std::string_view bytes);
 
