@@ -1,5 +1,6 @@
 #include "mainwindow/main_window_controller.h"
 
+#include "mainwindow/list_button_wiring.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/site_list_transfer.h"
 #include "platform/qt/qt_text.h"
@@ -79,6 +80,7 @@ void MainWindowController::wireMainWindow() {
                      [this] { shell_.openArticleFolder(); });
     QObject::connect(form.按钮查看日志, &QPushButton::clicked, [this] { shell_.toggleLogWindow(); });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
+    wireTextDialogUsers(mainWindow_, listButtons_);
 }
 
 void MainWindowController::wireLogWindow() {
