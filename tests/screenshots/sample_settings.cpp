@@ -25,6 +25,11 @@ SiteRecord sampleSite(const std::string& domain, const std::string& user, bool e
     return site;
 }
 
+// The remembered site's authors, so the list editor opens on a few lines.
+void addSampleAuthors(SiteList& sites) {
+    sites.at(2)->authorData = GBK("本站编辑\r\n城市分站\r\n生活资讯");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
                 {sampleSite("www.example.com", "admin", true), sampleSite("news.example.com", "editor", true),
                  sampleSite("shop.example.com", "admin", false)});
     listBox.setSelectedIndex(1);
+    addSampleAuthors(sites);
     SettingsStore store;
     const bool written = ensureFolder(folder) &&
                          store.open(settingsFilePath(folder, productName()), SettingsStoreMode::Memory) &&
