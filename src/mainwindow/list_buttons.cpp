@@ -36,8 +36,8 @@ std::string listPrompt(const ListButton& button) {
 
 std::string severalPathsQuestion(const std::string& name) {
     return GBK("检测到你输入的") + name + GBK("数据是多个txt文件路径，将从这些文件中读取") + name +
-           GBK("数据，并且会自动分发这些文件路径到每个站点各自一个路径。\r\n\r\n点击【是】开始分发，点击【否"
-               "】则输入的批量路径无效。");
+           GBK("数据，并且会自动分发这些文件路径到每个站点各自一个路径。\r\n\r\n") +
+           GBK("点击【是】开始分发，点击【否】则输入的批量路径无效。");
 }
 
 std::string onePathQuestion(const std::string& name) {
@@ -197,14 +197,14 @@ void ListButtons::editTag(const std::string& control, const std::string& prompt,
 
 void ListButtons::editArticleBlockPaths() {
     editTag(GBK("按钮输入尾部关键词列表"),
-            GBK("一行一个文章路径或文件夹路径，在更新文章时将根据分块符分割这些外部文章为多块，随机调用，在文"
-                "章尾部插入"),
+            GBK("一行一个文章路径或文件夹路径，") +
+                GBK("在更新文章时将根据分块符分割这些外部文章为多块，随机调用，在文章尾部插入"),
             GBK("输入路径列表："), kFileNameButtonOnly);
 }
 
 void ListButtons::editReplacementImages() {
     editTag(GBK("按钮替换图片组"),
-            GBK("将新的图片地址替换掉文章中原有的某张图片，某张图片为-1时就替换最后一张，-"
-                "2以此类推倒数。你可以提供多个新的图片地址，随机选择替换。"),
+            GBK("将新的图片地址替换掉文章中原有的某张图片，某张图片为-1时就替换最后一张，-2以此类推倒数。") +
+                GBK("你可以提供多个新的图片地址，随机选择替换。"),
             {}, 0);
 }

@@ -102,21 +102,21 @@ TEST_F(ListButtonsTest, EachListButtonEditsItsListAndTheNextStoreKeepsIt) {
 
 TEST_F(ListButtonsTest, ThePromptNamesTheHintAndThePurpose) {
     startWithSites(1, 0);
-    std::string prompt;
-    whenTextDialogOpens([&](TextDialogWindow& dialog) {
-        prompt = dialog.form().编辑框提示->toPlainText().toStdString();
-        dialog.form().按钮取消->click();
-    });
-    buttons.onListButtonClicked(TextListKind::BodyInsertWords);
-    EXPECT_EQ(prompt, utf8Bytes(u8"一行一个内容，支持锚文本等HTML代码，文章随机位置插入\n"
-                                u8"如果输入的是txt文件路径，则从该文件读取正文关键词数据。"));
-    whenTextDialogOpens([&](TextDialogWindow& dialog) {
-        prompt = dialog.form().编辑框提示->toPlainText().toStdString();
-        dialog.form().按钮取消->click();
-    });
-    buttons.onListButtonClicked(TextListKind::Keywords);
-    EXPECT_EQ(prompt, utf8Bytes(u8"一行一个内容，在更新文章时读取随机或匹配文章的几个词组设置为关键词选项\n"
-                                u8"如果输入的是txt文件路径，则从该文件读取关键词数据。"));
+    const auto promptOf = [this](TextListKind kind) {
+        std::string prompt;
+        whenTextDialogOpens([&](TextDialogWindow& dialog) {
+            prompt = dialog.form().编辑框提示->toPlainText().toStdString();
+            dialog.form().按钮取消->click();
+        });
+        buttons.onListButtonClicked(kind);
+        return prompt;
+    };
+    EXPECT_EQ(promptOf(TextListKind::BodyInsertWords),
+              utf8Bytes(u8"一行一个内容，支持锚文本等HTML代码，文章随机位置插入\n"
+                        u8"如果输入的是txt文件路径，则从该文件读取正文关键词数据。"));
+    EXPECT_EQ(promptOf(TextListKind::Keywords),
+              utf8Bytes(u8"一行一个内容，在更新文章时读取随机或匹配文章的几个词组设置为关键词选项\n"
+                        u8"如果输入的是txt文件路径，则从该文件读取关键词数据。"));
 }
 
 TEST_F(ListButtonsTest, ArticleBlockPathsAndReplacementImagesAreKeptAsTyped) {
