@@ -1,5 +1,6 @@
 #include "mainwindow/main_window_controller.h"
 
+#include "mainwindow/list_button_wiring.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/qt_category_tree.h"
 #include "mainwindow/site_list_transfer.h"
@@ -81,6 +82,7 @@ void MainWindowController::wireMainWindow() {
     QObject::connect(form.按钮查看日志, &QPushButton::clicked, [this] { shell_.toggleLogWindow(); });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
     wireCategoryTree(form, editor_.categoryTree());
+    wireTextDialogUsers(mainWindow_, listButtons_);
 }
 
 void MainWindowController::wireLogWindow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/list_buttons.h"
 #include "mainwindow/log_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_parts.h"
@@ -54,6 +55,7 @@ private:
     QtWindowWidgets widgets_{mainWindow_};
     MainWindowParts parts_;
     SiteEditor editor_{parts_};
+    ListButtons listButtons_{parts_};
     MainWindowShell shell_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;

@@ -17,6 +17,10 @@ std::atomic<Prompts*> installedPrompts{nullptr};
 
 } // namespace
 
+std::optional<std::string> Prompts::clipboardText() {
+    return std::nullopt;
+}
+
 bool Prompts::askYesNo(const std::string&, const std::string&) {
     return false;
 }
@@ -30,6 +34,10 @@ std::string Prompts::chooseFolder(const std::string&, const std::string&, bool) 
 }
 
 std::string Prompts::chooseFileToOpen(const FileDialogRequest&) {
+    return {};
+}
+
+std::vector<std::string> Prompts::chooseFilesToOpen(const FileDialogRequest&) {
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // Every prompt the program shows goes through here, so tests replace it and run headless. Texts are GBK.
 enum class MessageIcon { None, Information, Warning };
@@ -24,6 +26,8 @@ public:
                              MessageIcon icon = MessageIcon::Information) = 0;
 
     virtual void setClipboardText(const std::string& text) = 0;
+    // The clipboard's plain text; none when it holds no text (also until a window layer answers).
+    virtual std::optional<std::string> clipboardText();
 
     // Questions answer true for Yes or OK. Until a window layer answers them, the answer is No or Cancel.
     virtual bool askYesNo(const std::string& text, const std::string& title);
@@ -35,6 +39,8 @@ public:
     virtual std::string chooseFolder(const std::string& initialFolder, const std::string& title,
                                      bool includeFiles = false);
     virtual std::string chooseFileToOpen(const FileDialogRequest& request);
+    // Several existing files at once, in the order the dialog gives them; none when cancelled.
+    virtual std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request);
     virtual std::string chooseFileToSave(const FileDialogRequest& request);
 };
 

@@ -1,14 +1,18 @@
 #include "main_window_harness.h"
+#include "text_dialog_driver.h"
 
 #include "foundation/files/file_bytes.h"
+#include "mainwindow/help_text.h"
 #include "mainwindow/main_window_controller.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_text.h"
 #include "ui_log_window.h"
 #include "ui_main_window.h"
+#include "ui_text_dialog_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -114,6 +118,28 @@ TEST_F(Controller, TheBannerSlides) {
     const int start = form().图片砚汀软件->x();
     processEventsFor(200);
     EXPECT_NE(form().图片砚汀软件->x(), start);
+}
+
+TEST_F(Controller, TheHelpPictureLinkAndListButtonsOpenTheTextDialog) {
+    std::vector<std::string> captions;
+    const auto noteAndClose = [&captions](TextDialogWindow& dialog) {
+        captions.push_back(gbkFromQt(dialog.windowTitle()));
+        EXPECT_EQ(dialog.form().编辑框正文->isReadOnly(), captions.size() < 3);
+        if (captions.size() < 3) {
+            EXPECT_EQ(dialogText(dialog), helpText());
+        }
+        dialog.form().按钮取消->click();
+    };
+    whenTextDialogOpens(noteAndClose);
+    form().图片疑点说明->click();
+    whenTextDialogOpens(noteAndClose);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form().链接疑点说明, &press);
+    whenTextDialogOpens(noteAndClose);
+    form().按钮输入作者组->click();
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{GBK("疑点说明"), GBK("疑点说明"), GBK("输入文章作者列表：")}));
 }
 
 } // namespace

@@ -48,6 +48,15 @@ std::string ScriptedPrompts::chooseFileToSave(const FileDialogRequest& request) 
     return nextPath();
 }
 
+std::vector<std::string> ScriptedPrompts::chooseFilesToOpen(const FileDialogRequest& request) {
+    fileDialogs.push_back(request);
+    if (chosenFileGroups.empty())
+        return {};
+    std::vector<std::string> files = chosenFileGroups.front();
+    chosenFileGroups.pop_front();
+    return files;
+}
+
 bool RecordingActions::openWithDesktop(const std::string& target) {
     opened.push_back(target);
     return true;

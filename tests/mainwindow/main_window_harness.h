@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,23 @@ class ScriptedPrompts final : public Prompts {
 public:
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
     void setClipboardText(const std::string&) override {}
+    std::optional<std::string> clipboardText() override { return clipboard; }
     bool askYesNo(const std::string& text, const std::string& title) override;
     bool askOkCancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     std::string chooseFolder(const std::string& initialFolder, const std::string& title,
                              bool includeFiles) override;
     std::string chooseFileToOpen(const FileDialogRequest& request) override;
     std::string chooseFileToSave(const FileDialogRequest& request) override;
+    std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request) override;
 
     // Answers in order; a question beyond them is answered No or Cancel.
     std::deque<bool> answers;
     // Chosen paths in order; a dialog beyond them is cancelled.
     std::deque<std::string> chosenPaths;
+    // What a multiple-file dialog chooses, one choice per dialog; a dialog beyond them is cancelled.
+    std::deque<std::vector<std::string>> chosenFileGroups;
+    // None: the clipboard holds no text.
+    std::optional<std::string> clipboard;
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;

@@ -3,10 +3,12 @@
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/run_log.h"
+#include "mainwindow/text_dialog_window.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_platform.h"
 #include "ui_main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -45,6 +47,36 @@ bool saveCategoryTreeShot(MainWindowController& windows, const QDir& folder) {
     return saveShot(windows.mainWindow(), folder, "editor_category_tree.png");
 }
 
+// Clicks the button that opens a text dialog and saves the dialog once it has been painted; the dialog is
+// closed then, which ends the click.
+bool saveTextDialogShot(QAbstractButton& opener, const QDir& folder, const char* fileName) {
+    bool saved = false;
+    // Owned here, so a click that opens nothing leaves no timer behind for the next dialog.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        TextDialogWindow* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<TextDialogWindow*>(window); shown && shown->isVisible())
+                dialog = shown;
+        if (!dialog)
+            return;
+        saved = saveShot(*dialog, folder, fileName);
+        dialog->done(QDialog::Rejected);
+    });
+    timer.start(300);
+    opener.click();
+    if (!saved)
+        std::fprintf(stderr, "program_screenshots: no text dialog for %s\n", fileName);
+    return saved;
+}
+
+// The text dialog in input mode as a list button opens it, and in information mode with the help text.
+bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
+    return saveTextDialogShot(*form.按钮输入作者组, folder, "text_dialog_input.png") &&
+           saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +100,8 @@ int main(int argc, char** argv) {
         LogWindow* logWindow = windows->logWindow();
         const bool saved = logWindow && saveShot(windows->mainWindow(), pictures, "main_window.png") &&
                            saveShot(*logWindow, pictures, "log_window.png") &&
-                           saveCategoryTreeShot(*windows, pictures);
+                           saveCategoryTreeShot(*windows, pictures) &&
+                           saveTextDialogShots(windows->mainWindow().form(), pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

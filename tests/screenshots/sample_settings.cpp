@@ -55,6 +55,11 @@ void giveSampleCategories(SiteRecord& site) {
     site.categoryIds = "2,12";
 }
 
+// The remembered site's authors, so the list editor opens on a few lines.
+void addSampleAuthors(SiteList& sites) {
+    sites.at(2)->authorData = GBK("本站编辑\r\n城市分站\r\n生活资讯");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
                 {sampleSite("www.example.com", "admin", true), std::move(shown),
                  sampleSite("shop.example.com", "admin", false)});
     listBox.setSelectedIndex(1);
+    addSampleAuthors(sites);
     SettingsStore store;
     const bool written = ensureFolder(folder) &&
                          store.open(settingsFilePath(folder, productName()), SettingsStoreMode::Memory) &&

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QStringList>
 #include <QUrl>
 
@@ -87,16 +88,23 @@ QString qtFileFilter(const std::string& filter) {
     return filters.join(QLatin1String(";;"));
 }
 
-std::string runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+std::vector<std::string> runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode,
+                                       QFileDialog::FileMode fileMode) {
     QFileDialog dialog(nullptr, qtFromGbk(request.title), QString(), qtFileFilter(request.filter));
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     dialog.setDefaultSuffix(qtFromGbk(request.defaultExtension));
     if (!request.initialFile.empty())
         dialog.selectFile(qtFromGbk(request.initialFile));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return gbkFromQt(dialog.selectedFiles().constFirst());
+    std::vector<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QString& file : dialog.selectedFiles())
+            chosen.push_back(gbkFromQt(file));
+    return chosen;
+}
+
+std::string firstOf(const std::vector<std::string>& files) {
+    return files.empty() ? std::string() : files.front();
 }
 
 class QtPrompts final : public Prompts {
@@ -125,15 +133,26 @@ public:
     }
 
     std::string chooseFileToOpen(const FileDialogRequest& request) override {
-        return runFileDialog(request, QFileDialog::AcceptOpen);
+        return firstOf(runFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+    }
+
+    std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request) override {
+        return runFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
     }
 
     std::string chooseFileToSave(const FileDialogRequest& request) override {
-        return runFileDialog(request, QFileDialog::AcceptSave);
+        return firstOf(runFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile));
     }
 
     void setClipboardText(const std::string& text) override {
         QGuiApplication::clipboard()->setText(qtFromGbk(text));
+    }
+
+    std::optional<std::string> clipboardText() override {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasText())
+            return std::nullopt;
+        return gbkFromQt(data->text());
     }
 };
 
