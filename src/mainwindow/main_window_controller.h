@@ -7,6 +7,7 @@
 #include "mainwindow/qt_window_widgets.h"
 #include "mainwindow/run_log.h"
 #include "mainwindow/site_editor.h"
+#include "mainwindow/site_list_operations.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ public:
     LogWindow* logWindow() { return logWindow_.get(); }
     MainWindowParts& parts() { return parts_; }
     SiteEditor& editor() { return editor_; }
+    SiteListOperations& siteListOperations() { return siteListOperations_; }
 
     bool isMainWindowVisible() const override;
     void hideMainWindow() override;
@@ -54,6 +56,7 @@ private:
     QtWindowWidgets widgets_{mainWindow_};
     MainWindowParts parts_;
     SiteEditor editor_{parts_};
+    SiteListOperations siteListOperations_{parts_, editor_};
     MainWindowShell shell_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
