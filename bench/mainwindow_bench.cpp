@@ -21,6 +21,7 @@
 #include "mainwindow/site_list_persistence.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "platform/key_state.h"
 #include "platform/prompts.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
@@ -357,3 +358,70 @@ BENCHMARK(startUpWithALargeCategoryTree)
     ->Arg(400000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Site list work on 5,000 sites, on the real main window:
+//   select_another_site: the user selects another site after an edit of the shown one (store + show).
+//   move_site_to_top: the second site moved up, to the top, its edit committed first.
+//   shift_range_all_sites: a Shift selection of the last site with the anchor on the first: every site is
+//     ticked and its tick stored.
+namespace {
+
+void selectAnotherSite(benchmark::State& state) {
+    application();
+    copySettingsIntoProgramFolder();
+    Program program;
+    QListWidget* list = program.windows->mainWindow().form().选择列表框;
+    Control* folderBox = program.windows->parts().controls.find(GBK("编辑框文章目录"));
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folderBox->setText("/data/edited/" + std::to_string(++edit));
+        const int next = list->currentRow() == 10 ? kSites - 10 : 10;
+        state.ResumeTiming();
+        list->setCurrentRow(next);
+    }
+    state.counters["stored"] = edit;
+}
+
+void moveSiteToTop(benchmark::State& state) {
+    application();
+    copySettingsIntoProgramFolder();
+    Program program;
+    QListWidget* list = program.windows->mainWindow().form().选择列表框;
+    Control* folderBox = program.windows->parts().controls.find(GBK("编辑框文章目录"));
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setCurrentRow(1);
+        folderBox->setText("/data/moved/" + std::to_string(++edit));
+        state.ResumeTiming();
+        program.windows->siteListOperations().moveSiteUp();
+    }
+    state.counters["top_is_moved"] = list->currentRow() == 0 ? 1 : 0;
+}
+
+void shiftRangeAllSites(benchmark::State& state) {
+    application();
+    copySettingsIntoProgramFolder();
+    Program program;
+    QListWidget* list = program.windows->mainWindow().form().选择列表框;
+    SiteListOperations& operations = program.windows->siteListOperations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        installKeyState({});
+        list->setCurrentRow(0);
+        operations.setSiteChecks(SiteCheckMode::UntickAll);
+        installKeyState([](int key) { return key == kShiftKey; });
+        state.ResumeTiming();
+        list->setCurrentRow(kSites - 1);
+    }
+    installKeyState({});
+    state.counters["ticked_last"] = list->item(kSites - 1)->checkState() == Qt::Checked ? 1 : 0;
+    state.counters["sites"] = kSites;
+}
+
+} // namespace
+
+BENCHMARK(selectAnotherSite)->Name("select_another_site")->Unit(benchmark::kMillisecond);
+BENCHMARK(moveSiteToTop)->Name("move_site_to_top")->Unit(benchmark::kMillisecond);
+BENCHMARK(shiftRangeAllSites)->Name("shift_range_all_sites")->Unit(benchmark::kMillisecond);
