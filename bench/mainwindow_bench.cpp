@@ -366,46 +366,51 @@ BENCHMARK(startUpWithALargeCategoryTree)
 //     ticked and its tick stored.
 namespace {
 
-void selectAnotherSite(benchmark::State& state) {
+bool settingsReady() {
     application();
     copySettingsIntoProgramFolder();
+    return true;
+}
+
+// The program on 5,000 sites, with its site list and an edit box of the shown site at hand.
+struct SiteListProgram {
+    bool ready = settingsReady();
     Program program;
     QListWidget* list = program.windows->mainWindow().form().选择列表框;
     Control* folderBox = program.windows->parts().controls.find(GBK("编辑框文章目录"));
+    SiteListOperations& operations = program.windows->siteListOperations();
+};
+
+void selectAnotherSite(benchmark::State& state) {
+    SiteListProgram bench;
     int edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        folderBox->setText("/data/edited/" + std::to_string(++edit));
-        const int next = list->currentRow() == 10 ? kSites - 10 : 10;
+        bench.folderBox->setText("/data/edited/" + std::to_string(++edit));
+        const int next = bench.list->currentRow() == 10 ? kSites - 10 : 10;
         state.ResumeTiming();
-        list->setCurrentRow(next);
+        bench.list->setCurrentRow(next);
     }
     state.counters["stored"] = edit;
 }
 
 void moveSiteToTop(benchmark::State& state) {
-    application();
-    copySettingsIntoProgramFolder();
-    Program program;
-    QListWidget* list = program.windows->mainWindow().form().选择列表框;
-    Control* folderBox = program.windows->parts().controls.find(GBK("编辑框文章目录"));
+    SiteListProgram bench;
     int edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        list->setCurrentRow(1);
-        folderBox->setText("/data/moved/" + std::to_string(++edit));
+        bench.list->setCurrentRow(1);
+        bench.folderBox->setText("/data/moved/" + std::to_string(++edit));
         state.ResumeTiming();
-        program.windows->siteListOperations().moveSiteUp();
+        bench.operations.moveSiteUp();
     }
-    state.counters["top_is_moved"] = list->currentRow() == 0 ? 1 : 0;
+    state.counters["top_is_moved"] = bench.list->currentRow() == 0 ? 1 : 0;
 }
 
 void shiftRangeAllSites(benchmark::State& state) {
-    application();
-    copySettingsIntoProgramFolder();
-    Program program;
-    QListWidget* list = program.windows->mainWindow().form().选择列表框;
-    SiteListOperations& operations = program.windows->siteListOperations();
+    SiteListProgram bench;
+    QListWidget* list = bench.list;
+    SiteListOperations& operations = bench.operations;
     for (auto _ : state) {
         state.PauseTiming();
         installKeyState({});

@@ -36,7 +36,9 @@ public:
     bool selectSite(bool skipCommit);
 
     // Told the item (-1 for none) each time selectSite has made it the shown site.
-    void setSiteShownHandler(std::function<void(int item)> handler) { siteShownHandler_ = std::move(handler); }
+    void setSiteShownHandler(std::function<void(int item)> handler) {
+        siteShownHandler_ = std::move(handler);
+    }
 
     // While a run is active a worker may be using a site's record, so a store into it waits until the run is
     // done with that site; the editor and the duplicate rule see the waiting record meanwhile. The run tells

@@ -105,13 +105,11 @@ void SiteListOperations::moveSite(int step, const std::string& noItemMessage) {
 void SiteListOperations::setSiteChecks(SiteCheckMode mode) {
     if (isRunActive(parts_.widgets))
         return;
-    Control& listBox = parts_.siteListBox();
     for (int item = 0; item < itemCount(); ++item) {
-        ListItem shown = listBox.item(item);
-        shown.checked = mode == SiteCheckMode::TickAll     ? true
-                        : mode == SiteCheckMode::UntickAll ? false
-                                                           : !shown.checked;
-        listBox.setItem(item, shown);
+        const bool ticked = mode == SiteCheckMode::TickAll     ? true
+                            : mode == SiteCheckMode::UntickAll ? false
+                                                               : !parts_.siteListBox().item(item).checked;
+        setItemTick(item, ticked);
         persistSiteEnabled(item);
     }
 }
@@ -120,13 +118,16 @@ void SiteListOperations::onSiteCheckChanged(int item) {
     const auto site = parts_.sites.at(item + 1);
     if (!site)
         return;
-    if (!isRunActive(parts_.widgets)) {
+    if (isRunActive(parts_.widgets))
+        setItemTick(item, site->enabled);
+    else
         persistSiteEnabled(item);
-        return;
-    }
+}
+
+void SiteListOperations::setItemTick(int item, bool ticked) {
     Control& listBox = parts_.siteListBox();
     ListItem shown = listBox.item(item);
-    shown.checked = site->enabled;
+    shown.checked = ticked;
     listBox.setItem(item, shown);
 }
 
@@ -142,11 +143,8 @@ void SiteListOperations::onSiteListSelectionChanged() {
 }
 
 void SiteListOperations::tickRange(int from, int to) {
-    Control& listBox = parts_.siteListBox();
     for (int item = clampedToList(from); item <= std::min(to, itemCount() - 1); ++item) {
-        ListItem shown = listBox.item(item);
-        shown.checked = true;
-        listBox.setItem(item, shown);
+        setItemTick(item, true);
         persistSiteEnabled(item);
     }
 }

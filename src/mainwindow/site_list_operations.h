@@ -45,6 +45,7 @@ public:
 private:
     void moveSite(int step, const std::string& noItemMessage);
     void tickRange(int from, int to);
+    void setItemTick(int item, bool ticked);
     void followShownSite(int item);
     int itemCount() const;
     int clampedToList(int index) const;
