@@ -23,6 +23,7 @@
 #include "mainwindow/site_list_persistence.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "platform/key_state.h"
 #include "platform/prompts.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
@@ -393,4 +394,75 @@ void showSiteWithCategoryTree(benchmark::State& state) {
 
 } // namespace
 
+// Site list work on 5,000 sites, on the real main window:
+//   select_another_site: the user selects another site after an edit of the shown one (store + show).
+//   move_site_to_top: the second site moved up, to the top, its edit committed first.
+//   shift_range_all_sites: a Shift selection of the last site with the anchor on the first: every site is
+//     ticked and its tick stored.
+namespace {
+
+bool settingsReady() {
+    application();
+    copySettingsIntoProgramFolder();
+    return true;
+}
+
+// The program on 5,000 sites, with its site list and an edit box of the shown site at hand.
+struct SiteListProgram {
+    bool ready = settingsReady();
+    Program program;
+    QListWidget* list = program.windows->mainWindow().form().选择列表框;
+    Control* folderBox = program.windows->parts().controls.find(GBK("编辑框文章目录"));
+    SiteListOperations& operations = program.windows->siteListOperations();
+};
+
+void selectAnotherSite(benchmark::State& state) {
+    SiteListProgram bench;
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.folderBox->setText("/data/edited/" + std::to_string(++edit));
+        const int next = bench.list->currentRow() == 10 ? kSites - 10 : 10;
+        state.ResumeTiming();
+        bench.list->setCurrentRow(next);
+    }
+    state.counters["stored"] = edit;
+}
+
+void moveSiteToTop(benchmark::State& state) {
+    SiteListProgram bench;
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.list->setCurrentRow(1);
+        bench.folderBox->setText("/data/moved/" + std::to_string(++edit));
+        state.ResumeTiming();
+        bench.operations.moveSiteUp();
+    }
+    state.counters["top_is_moved"] = bench.list->currentRow() == 0 ? 1 : 0;
+}
+
+void shiftRangeAllSites(benchmark::State& state) {
+    SiteListProgram bench;
+    QListWidget* list = bench.list;
+    SiteListOperations& operations = bench.operations;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installKeyState({});
+        list->setCurrentRow(0);
+        operations.setSiteChecks(SiteCheckMode::UntickAll);
+        installKeyState([](int key) { return key == kShiftKey; });
+        state.ResumeTiming();
+        list->setCurrentRow(kSites - 1);
+    }
+    installKeyState({});
+    state.counters["ticked_last"] = list->item(kSites - 1)->checkState() == Qt::Checked ? 1 : 0;
+    state.counters["sites"] = kSites;
+}
+
+} // namespace
+
 BENCHMARK(showSiteWithCategoryTree)->Name("show_site_category_tree/5000")->Unit(benchmark::kMillisecond);
+BENCHMARK(selectAnotherSite)->Name("select_another_site")->Unit(benchmark::kMillisecond);
+BENCHMARK(moveSiteToTop)->Name("move_site_to_top")->Unit(benchmark::kMillisecond);
+BENCHMARK(shiftRangeAllSites)->Name("shift_range_all_sites")->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "mainwindow/list_button_wiring.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/qt_category_tree.h"
+#include "mainwindow/site_editor_wiring.h"
 #include "mainwindow/site_list_transfer.h"
 #include "platform/qt/qt_text.h"
 #include "ui_log_window.h"
@@ -71,7 +72,7 @@ void MainWindowController::show() {
 
 void MainWindowController::wireMainWindow() {
     Ui::MainWindow& form = mainWindow_.form();
-    QObject::connect(form.选择列表框, &QListWidget::currentRowChanged, [this] { editor_.selectSite(false); });
+    wireSiteEditor(form, parts_, siteListOperations_);
     QObject::connect(form.选择框全局更新数量, &QCheckBox::clicked, [this] { shell_.applyGlobalQuotaRule(); });
     QObject::connect(form.按钮导入, &QPushButton::clicked, [this] { importSites(parts_, editor_); });
     QObject::connect(form.按钮导出, &QPushButton::clicked, [this] { exportSites(parts_); });

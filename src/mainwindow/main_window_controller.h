@@ -8,6 +8,7 @@
 #include "mainwindow/qt_window_widgets.h"
 #include "mainwindow/run_log.h"
 #include "mainwindow/site_editor.h"
+#include "mainwindow/site_list_operations.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ public:
     LogWindow* logWindow() { return logWindow_.get(); }
     MainWindowParts& parts() { return parts_; }
     SiteEditor& editor() { return editor_; }
+    SiteListOperations& siteListOperations() { return siteListOperations_; }
 
     bool isMainWindowVisible() const override;
     void hideMainWindow() override;
@@ -56,6 +58,7 @@ private:
     MainWindowParts parts_;
     SiteEditor editor_{parts_};
     ListButtons listButtons_{parts_};
+    SiteListOperations siteListOperations_{parts_, editor_};
     MainWindowShell shell_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;

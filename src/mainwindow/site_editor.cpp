@@ -4,9 +4,11 @@
 #include "foundation/text/text_primitives.h"
 #include "foundation/tree/tree_item_table.h"
 #include "mainwindow/configuration_save.h"
+#include "mainwindow/editor_control_rules.h"
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/site_fields.h"
 #include "mainwindow/site_list.h"
+#include "mainwindow/update_run_state.h"
 #include "mainwindow/window_widgets.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
@@ -27,7 +29,7 @@ std::string realText(float value) {
 SiteFieldValue valueFromControl(const Control& control, EditorBinding binding) {
     switch (binding) {
     case EditorBinding::EditInteger:
-        return std::int32_t{readInteger(control.text())};
+        return std::int32_t{readInteger(foldFullWidth(control.text()))};
     case EditorBinding::EditReal:
         return toSinglePrecision(parseNumber(control.text()));
     case EditorBinding::CheckBox:
@@ -152,7 +154,7 @@ std::optional<int> SiteEditor::duplicateOf(const std::string& key, bool modify, 
     for (int position = 1; position <= parts_.sites.count(); ++position) {
         if (modify && position - 1 == index)
             continue;
-        if (siteItemText(*parts_.sites.at(position)) == key)
+        if (siteItemText(*editedRecord(position - 1)) == key)
             return position - 1;
     }
     return std::nullopt;
@@ -165,19 +167,48 @@ void SiteEditor::showDuplicate(int duplicate) {
     selectSite(false);
 }
 
+// A worker of the run uses the record of every site that was ticked when the run started, until the site
+// finished; ticks cannot change during a run.
+bool SiteEditor::isUsedByRun(int index) const {
+    const auto listed = parts_.sites.at(index + 1);
+    return listed && listed->enabled && !listed->finished.load() && isRunActive(parts_.widgets);
+}
+
+std::shared_ptr<const SiteRecord> SiteEditor::editedRecord(int index) const {
+    const auto held = heldStores_.find(index);
+    return held != heldStores_.end() ? held->second : parts_.sites.at(index + 1);
+}
+
 void SiteEditor::replaceSite(int index, SiteRecord site) {
+    site.enabled = parts_.siteListBox().item(index).checked;
+    if (isUsedByRun(index))
+        heldStores_[index] = std::make_shared<const SiteRecord>(std::move(site));
+    else
+        putIntoList(index, std::move(site));
+}
+
+void SiteEditor::putIntoList(int index, SiteRecord site) {
     Control& listBox = parts_.siteListBox();
-    std::vector<ListItem> items = listBox.items();
-    site.enabled = items[static_cast<std::size_t>(index)].checked;
-    const std::string text = siteItemText(site);
+    ListItem item = listBox.item(index);
+    item.text = siteItemText(site);
     parts_.sites.replace(index + 1, std::move(site));
-    if (items[static_cast<std::size_t>(index)].text == text)
+    listBox.setItem(index, item);
+}
+
+void SiteEditor::onSiteFinished(int index) {
+    const auto held = heldStores_.find(index);
+    if (held == heldStores_.end())
         return;
-    // Rebuilding the items drops the selection; it is given back.
-    items[static_cast<std::size_t>(index)].text = text;
-    const int selected = listBox.selectedIndex();
-    listBox.setItems(items);
-    listBox.setSelectedIndex(selected);
+    SiteRecord site = *held->second;
+    heldStores_.erase(held);
+    putIntoList(index, std::move(site));
+    // A save during the run wrote the record the run used, not this one.
+    parts_.configuration.configDirty = true;
+}
+
+void SiteEditor::onRunEnded() {
+    while (!heldStores_.empty())
+        onSiteFinished(heldStores_.begin()->first);
 }
 
 void SiteEditor::appendSite(SiteRecord site) {
@@ -219,13 +250,14 @@ int SiteEditor::storeSiteFromEditor(bool modify, std::optional<int> index, bool 
 }
 
 void SiteEditor::showSite() {
-    const auto site = parts_.sites.at(parts_.siteListBox().selectedIndex() + 1);
+    const auto site = editedRecord(parts_.siteListBox().selectedIndex());
     if (!site)
         return;
     for (const SiteField& field : siteFields())
         if (Control* control = field.control.empty() ? nullptr : parts_.controls.find(field.control))
             showValue(*control, field.binding, fieldValue(*site, field.member));
     categoryTree_.showCategories(site->categoryTreeData, site->categoryTreeSelection);
+    refreshEditorControls(parts_);
 }
 
 void SiteEditor::commitShownSite() {
@@ -236,27 +268,34 @@ void SiteEditor::commitShownSite() {
         shownSiteFingerprint_ = std::move(fingerprint);
 }
 
-void SiteEditor::selectSite(bool skipCommit) {
+bool SiteEditor::selectSite(bool skipCommit) {
     Control& listBox = parts_.siteListBox();
     if (shownSiteIndex_ != -1 && !suppressEditorCommit_ && !skipCommit) {
         if (listBox.selectedIndex() == shownSiteIndex_) {
             commitShownSite();
-            return;
+            return false;
         }
         // Edits that fail a check keep their site shown until they are mended.
         if (editorFingerprint(parts_) != shownSiteFingerprint_ &&
             storeSiteFromEditor(true, shownSiteIndex_) == -1) {
             listBox.setSelectedIndex(shownSiteIndex_);
-            return;
+            return false;
         }
     }
     suppressEditorCommit_ = false;
     const int current = listBox.selectedIndex();
-    if (current >= 0) {
-        if (listBox.items()[static_cast<std::size_t>(current)].checked)
+    if (current < 0) {
+        refreshEditorControls(parts_);
+    } else {
+        // During a run the items of sites outside it, or done with it, are disabled.
+        const ListItem item = listBox.item(current);
+        if (item.checked && item.enabled)
             parts_.widgets.setEnabled(GBK("按钮停止更新"), true);
         showSite();
     }
+    if (siteShownHandler_)
+        siteShownHandler_(current);
     shownSiteIndex_ = current;
     shownSiteFingerprint_ = editorFingerprint(parts_);
+    return true;
 }

@@ -2,6 +2,9 @@
 
 #include "mainwindow/category_tree.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,8 +33,21 @@ public:
     void showSite();
     // Stores the shown site when its controls changed since it was shown or last stored.
     void commitShownSite();
-    // Makes the current item the shown site, storing the one shown before unless skipCommit.
-    void selectSite(bool skipCommit);
+    // Makes the current item the shown site, storing the one shown before unless skipCommit. False when the
+    // shown site stays as it was: it was selected again, or its edits could not be stored.
+    bool selectSite(bool skipCommit);
+
+    // Told the item (-1 for none) each time selectSite has made it the shown site.
+    void setSiteShownHandler(std::function<void(int item)> handler) {
+        siteShownHandler_ = std::move(handler);
+    }
+
+    // While a run is active a worker may be using a site's record, so a store into it waits until the run is
+    // done with that site; the editor and the duplicate rule see the waiting record meanwhile. The run tells
+    // the editor when a site finished (its 0-based item) and when the run ended.
+    void onSiteFinished(int index);
+    void onRunEnded();
+    bool hasHeldStore(int index) const { return heldStores_.count(index) != 0; }
 
     int shownSiteIndex() const { return shownSiteIndex_; }
     void setShownSiteIndex(int index) { shownSiteIndex_ = index; }
@@ -44,6 +60,10 @@ private:
     std::optional<int> duplicateOf(const std::string& key, bool modify, int index) const;
     void showDuplicate(int duplicate);
     void replaceSite(int index, SiteRecord site);
+    void putIntoList(int index, SiteRecord site);
+    bool isUsedByRun(int index) const;
+    // The record the editor counts as site index's: a held store, else the listed record.
+    std::shared_ptr<const SiteRecord> editedRecord(int index) const;
     void appendSite(SiteRecord site);
 
     MainWindowParts& parts_;
@@ -51,4 +71,6 @@ private:
     std::string shownSiteFingerprint_;
     bool suppressEditorCommit_ = false;
     CategoryTree categoryTree_{parts_};
+    std::function<void(int)> siteShownHandler_;
+    std::map<int, std::shared_ptr<const SiteRecord>> heldStores_;
 };

@@ -40,6 +40,14 @@ void SiteList::remove(int position) {
     }
 }
 
+void SiteList::swap(int first, int second) {
+    std::lock_guard lock(mutex_);
+    const int count = static_cast<int>(records_.size());
+    if (first >= 1 && first <= count && second >= 1 && second <= count)
+        std::swap(records_[static_cast<std::size_t>(first - 1)],
+                  records_[static_cast<std::size_t>(second - 1)]);
+}
+
 void SiteList::clear() {
     std::vector<std::shared_ptr<SiteRecord>> removed;
     std::lock_guard lock(mutex_);

@@ -21,6 +21,8 @@ public:
     void append(std::shared_ptr<SiteRecord> record);
     void replace(int position, SiteRecord site);
     void remove(int position);
+    // The two records trade places, each whole; nothing happens when either position is outside the list.
+    void swap(int first, int second);
     void clear();
 
 private:

@@ -25,6 +25,22 @@ ControlKind controlKindFromName(std::string_view name) {
     return ControlKind::Other;
 }
 
+ListItem Control::item(int index) const {
+    const std::vector<ListItem> all = items();
+    return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
+                                                              : ListItem{};
+}
+
+void Control::setItem(int index, const ListItem& item) {
+    std::vector<ListItem> all = items();
+    if (index < 0 || index >= static_cast<int>(all.size()))
+        return;
+    all[static_cast<std::size_t>(index)] = item;
+    const int selected = selectedIndex();
+    setItems(all);
+    setSelectedIndex(selected);
+}
+
 std::string Control::treeContent() const {
     return encodeTreeContent(treeItems());
 }

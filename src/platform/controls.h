@@ -34,6 +34,8 @@ struct ListItem {
     std::string text;
     int value = 0;
     bool checked = false;
+    // A disabled item is shown greyed and its check mark cannot be changed by the user.
+    bool enabled = true;
 
     bool operator==(const ListItem&) const = default;
 };
@@ -102,6 +104,10 @@ public:
     // is still an item) and its content text.
     virtual std::vector<ListItem> items() const { return {}; }
     virtual void setItems(const std::vector<ListItem>&) {}
+    // One item, without going through all of them; an index outside the items reads as an empty item and
+    // sets nothing.
+    virtual ListItem item(int index) const;
+    virtual void setItem(int index, const ListItem& item);
 
     // Tree view. An item whose parent index is not below its own index becomes a top item.
     virtual std::vector<TreeViewItem> treeItems() const { return {}; }

@@ -16,7 +16,8 @@ namespace {
 constexpr DateTime kEarliestDate{100, 1, 1, 0, 0, 0};
 constexpr DateTime kLatestDate{9999, 12, 31, 23, 59, 59};
 
-// Full-width ASCII forms (A3 A1 .. A3 FE) and the full-width space become ASCII; other characters stay whole.
+} // namespace
+
 std::string foldFullWidth(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
@@ -37,6 +38,8 @@ std::string foldFullWidth(std::string_view text) {
     }
     return folded;
 }
+
+namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

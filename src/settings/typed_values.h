@@ -31,6 +31,9 @@ std::string decodeLineBreaks(std::string_view text);
 // "%.13g": 13 significant digits, trailing zeros and point dropped, exponent form such as 1e+15 where needed.
 std::string formatNumber(double value);
 
+// Full-width ASCII forms (A3 A1 .. A3 FE) and the full-width space become ASCII; other characters stay whole.
+std::string foldFullWidth(std::string_view text);
+
 // The longest decimal number at the start, after white space; full-width GBK forms of ASCII characters and
 // the full-width space count as their ASCII forms; 0 when there is none.
 double parseNumber(std::string_view text);

@@ -6,6 +6,7 @@
 #include "mainwindow/program_start.h"
 #include "mainwindow/qt_window_widgets.h"
 #include "mainwindow/site_editor.h"
+#include "mainwindow/site_list_operations.h"
 #include "platform/prompts.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/system_actions.h"
@@ -111,6 +112,7 @@ public:
     MainWindowParts parts{form.window.controls(), form.widgets, globals.settingsStore, globals.siteList,
                           globals.configuration};
     SiteEditor editor{parts};
+    SiteListOperations siteListOperations{parts, editor};
     RecordingShellWindows windows;
     MainWindowShell shell{parts, editor, globals.run, windows};
     ScriptedPrompts prompts;

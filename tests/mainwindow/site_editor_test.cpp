@@ -1,9 +1,14 @@
 #include "main_window_harness.h"
 
+#include "mainwindow/site_fields.h"
 #include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
+#include "platform/tree_content.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
 
 namespace {
 
@@ -19,6 +24,10 @@ TEST(NormalizeDomain, CleansWhatWasTyped) {
         {" / // ", ""},
         {"/c.cn", "c.cn"},
         {"Mixed.Case", "Mixed.Case"},
+        {"https://www.a.com/path/to/", "www.a.com/path/to"},
+        {GBK("a .c　n"), "a.cn"},
+        {"//x.cn//", "x.cn"},
+        {"http://https://y.cn", "y.cn"},
     };
     for (const Case& test : cases)
         EXPECT_EQ(normalizeDomain(test.typed), test.stored) << test.typed;
@@ -114,6 +123,186 @@ TEST_F(SiteEditorTest, TheStoredCategoryIdsAreTheTickedItems) {
                        {0, "other", 0, 0, 5, false, false, 0}});
     harness.editor.commitShownSite();
     EXPECT_EQ(harness.globals.siteList.at(1)->categoryIds, "3,12");
+}
+
+TEST_F(SiteEditorTest, EmptyLoginFieldsAreRefused) {
+    struct Case {
+        std::string control;
+        std::string typed;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {GBK("编辑框域名"), GBK(" /　// "), GBK("域名不能为空！")},
+        {GBK("编辑框用户"), "", GBK("用户不能为空！")},
+        {GBK("编辑框密码"), "", GBK("密码不能为空！")},
+    };
+    for (const Case& test : cases) {
+        const std::string kept = control(test.control).text();
+        control(test.control).setText(test.typed);
+        harness.prompts.messages.clear();
+        EXPECT_EQ(harness.editor.storeSiteFromEditor(true), -1);
+        EXPECT_EQ(harness.prompts.messages, std::vector<std::string>{test.message});
+        EXPECT_EQ(harness.editor.storeSiteFromEditor(false, std::nullopt, true), -1);
+        EXPECT_EQ(harness.prompts.messages.size(), 1u);
+        control(test.control).setText(kept);
+    }
+    EXPECT_EQ(harness.globals.siteList.count(), 2);
+    control(GBK("编辑框用户")).setText(" ");
+    EXPECT_EQ(harness.editor.storeSiteFromEditor(true), 0);
+    EXPECT_EQ(harness.globals.siteList.at(1)->user, " ");
+}
+
+// The value a field takes in the round trip: another one than a new record holds, and one its control can
+// show (a combo box item, a tree item).
+SiteFieldValue distinctValue(const SiteField& field, std::size_t order, Control& control) {
+    const std::string text = "v" + std::to_string(order) + GBK("值");
+    switch (field.binding) {
+    case EditorBinding::EditInteger:
+        return std::int32_t(1000 + static_cast<int>(order));
+    case EditorBinding::EditReal:
+        return 0.25f * static_cast<float>(order);
+    case EditorBinding::CheckBox:
+        return true;
+    case EditorBinding::ComboIndex:
+        return std::int32_t(control.items().size() - 1);
+    case EditorBinding::TreeSelection:
+        return std::int32_t{1};
+    case EditorBinding::TreeContent:
+        return encodeTreeContent(
+            {{-1, GBK("栏目"), 0, 0, 3, false, false, 1}, {0, "b", 0, 0, 7, false, false, 0}});
+    case EditorBinding::ButtonTag:
+        return text + "\r\n" + text;
+    default:
+        return field.key == GBK("域名") ? std::string("round.trip.cn") : text;
+    }
+}
+
+SiteFieldValue valueOf(const SiteRecord& site, const SiteFieldMember& member) {
+    return std::visit([&](auto field) { return SiteFieldValue(site.*field); }, member);
+}
+
+void setValue(SiteRecord& site, const SiteFieldMember& member, const SiteFieldValue& value) {
+    std::visit(
+        [&](auto field) { site.*field = std::get<std::remove_reference_t<decltype(site.*field)>>(value); },
+        member);
+}
+
+TEST_F(SiteEditorTest, EveryPersistedFieldComesBackFromTheEditor) {
+    SiteRecord site = makeSiteRecord();
+    const SiteRecord fresh = makeSiteRecord();
+    std::size_t shown = 0;
+    for (std::size_t order = 0; order < siteFields().size(); ++order) {
+        const SiteField& field = siteFields()[order];
+        if (field.binding == EditorBinding::None)
+            continue;
+        const SiteFieldValue value = distinctValue(field, order, control(field.control));
+        EXPECT_NE(value, valueOf(fresh, field.member)) << field.key;
+        setValue(site, field.member, value);
+        ++shown;
+    }
+    EXPECT_EQ(shown, 68u);
+    harness.globals.siteList.replace(2, site);
+    select(1);
+    // A change the editor's controls cannot show would make the record differ from what it shows.
+    ASSERT_EQ(harness.editor.storeSiteFromEditor(true, 1), 1);
+    const SiteRecord& stored = *harness.globals.siteList.at(2);
+    for (const SiteField& field : siteFields())
+        if (field.binding != EditorBinding::None)
+            EXPECT_EQ(valueOf(stored, field.member), valueOf(site, field.member)) << toHex(field.key);
+    EXPECT_EQ(stored.categoryIds, "3");
+}
+
+TEST_F(SiteEditorTest, NumberBoxesTakeWhateverIsTyped) {
+    struct Case {
+        std::string typed;
+        std::int32_t whole;
+        float real;
+    };
+    const std::vector<Case> cases = {
+        {GBK("１２３"), 123, 123},
+        {GBK("－５"), -5, -5},
+        {GBK("＋４"), 4, 4},
+        {GBK("　 8 "), 8, 8},
+        {"12ab", 12, 12},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"99999999999", INT_MAX, 99999999999.0f},
+        {"-99999999999", INT_MIN, -99999999999.0f},
+        {GBK("０.０１"), 0, 0.01f},
+        {"1e99", 1, FLT_MAX},
+        {"-1e99", -1, -FLT_MAX},
+    };
+    for (const Case& test : cases) {
+        control(GBK("编辑框定时值")).setText(test.typed);
+        control(GBK("编辑框更新间隔1")).setText(test.typed);
+        ASSERT_EQ(harness.editor.storeSiteFromEditor(true), 0);
+        EXPECT_EQ(harness.globals.siteList.at(1)->scheduleValue, test.whole) << test.typed;
+        EXPECT_EQ(harness.globals.siteList.at(1)->intervalMin, test.real) << test.typed;
+    }
+}
+
+TEST_F(SiteEditorTest, AShortRealShowsAsTyped) {
+    control(GBK("编辑框更新间隔1")).setText("0.01");
+    select(1);
+    select(0);
+    EXPECT_EQ(control(GBK("编辑框更新间隔1")).text(), "0.01");
+}
+
+class SiteEditorDuringARun : public SiteEditorTest {
+protected:
+    SiteEditorDuringARun() { harness.form.widgets.setCaption(GBK("按钮开始更新"), GBK("停止站群更新")); }
+    void endRun() { harness.form.widgets.setCaption(GBK("按钮开始更新"), GBK("开始站群更新")); }
+};
+
+TEST_F(SiteEditorDuringARun, AStoreWaitsUntilTheRunIsDoneWithTheSite) {
+    const auto used = harness.globals.siteList.at(1);
+    control(GBK("编辑框用户")).setText("v");
+    select(1);
+    EXPECT_EQ(harness.globals.siteList.at(1), used);
+    EXPECT_EQ(used->user, "u");
+    EXPECT_TRUE(harness.editor.hasHeldStore(0));
+    EXPECT_EQ(itemText(0), "a.com(u)");
+    // The editor and the duplicate rule see the waiting store.
+    select(0);
+    EXPECT_EQ(control(GBK("编辑框用户")).text(), "v");
+    control(GBK("编辑框用户")).setText("u");
+    control(GBK("编辑框域名")).setText("b.com");
+    select(1);
+    EXPECT_EQ(harness.prompts.questions.size(), 1u);
+    control(GBK("编辑框域名")).setText("a.com");
+    control(GBK("编辑框用户")).setText("w");
+    select(1);
+    harness.editor.onSiteFinished(1);
+    EXPECT_EQ(harness.globals.siteList.at(1), used);
+    harness.globals.configuration.configDirty = false;
+    harness.editor.onSiteFinished(0);
+    EXPECT_EQ(harness.globals.siteList.at(1)->user, "w");
+    EXPECT_EQ(itemText(0), "a.com(w)");
+    EXPECT_TRUE(harness.globals.configuration.configDirty);
+    EXPECT_FALSE(harness.editor.hasHeldStore(0));
+}
+
+TEST_F(SiteEditorDuringARun, RecordsNoWorkerUsesAreStoredAtOnce) {
+    harness.globals.siteList.at(1)->finished.store(1);
+    harness.globals.siteList.at(2)->enabled = false;
+    control(GBK("编辑框用户")).setText("v");
+    select(1);
+    control(GBK("编辑框用户")).setText("x");
+    select(0);
+    EXPECT_EQ(harness.globals.siteList.at(1)->user, "v");
+    EXPECT_EQ(harness.globals.siteList.at(2)->user, "x");
+}
+
+TEST_F(SiteEditorDuringARun, TheEndOfTheRunAppliesEveryWaitingStore) {
+    control(GBK("编辑框用户")).setText("v");
+    select(1);
+    control(GBK("编辑框用户")).setText("x");
+    select(0);
+    endRun();
+    harness.editor.onRunEnded();
+    EXPECT_EQ(harness.globals.siteList.at(1)->user, "v");
+    EXPECT_EQ(harness.globals.siteList.at(2)->user, "x");
+    EXPECT_FALSE(harness.editor.hasHeldStore(0) || harness.editor.hasHeldStore(1));
 }
 
 } // namespace

@@ -235,11 +235,8 @@ public:
 
     std::vector<ListItem> items() const override {
         std::vector<ListItem> items;
-        for (int i = 0; i < list_.count(); ++i) {
-            const QListWidgetItem& item = *list_.item(i);
-            items.push_back({gbkFromQt(item.text()), item.data(kItemValueRole).toInt(),
-                             checkable_ && item.checkState() == Qt::Checked});
-        }
+        for (int i = 0; i < list_.count(); ++i)
+            items.push_back(itemOf(*list_.item(i)));
         return items;
     }
     void setItems(const std::vector<ListItem>& items) override {
@@ -247,17 +244,43 @@ public:
         list_.clear();
         for (const ListItem& item : items) {
             // Filled before it joins the list: each change of an item in a list makes the list look it up.
-            auto* listItem = new QListWidgetItem(qtFromGbk(item.text));
-            listItem->setData(kItemValueRole, item.value);
-            if (checkable_) {
-                listItem->setFlags(listItem->flags() | Qt::ItemIsUserCheckable);
-                listItem->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
-            }
+            auto* listItem = new QListWidgetItem;
+            fill(*listItem, item);
             list_.addItem(listItem);
         }
     }
+    ListItem item(int index) const override {
+        const QListWidgetItem* listItem = list_.item(index);
+        return listItem ? itemOf(*listItem) : ListItem{};
+    }
+    void setItem(int index, const ListItem& item) override {
+        const QSignalBlocker blocker(list_);
+        if (QListWidgetItem* listItem = list_.item(index))
+            fill(*listItem, item);
+    }
 
 private:
+    ListItem itemOf(const QListWidgetItem& item) const {
+        return {gbkFromQt(item.text()), item.data(kItemValueRole).toInt(),
+                checkable_ && item.checkState() == Qt::Checked, item.flags().testFlag(Qt::ItemIsEnabled)};
+    }
+    // Only what differs is set: each change of an item that is in a list makes the list look it up.
+    void fill(QListWidgetItem& listItem, const ListItem& item) const {
+        const QString text = qtFromGbk(item.text);
+        if (listItem.text() != text)
+            listItem.setText(text);
+        if (listItem.data(kItemValueRole) != QVariant(item.value))
+            listItem.setData(kItemValueRole, item.value);
+        Qt::ItemFlags flags = listItem.flags();
+        flags.setFlag(Qt::ItemIsUserCheckable, checkable_);
+        flags.setFlag(Qt::ItemIsEnabled, item.enabled);
+        if (listItem.flags() != flags)
+            listItem.setFlags(flags);
+        const Qt::CheckState check = item.checked ? Qt::Checked : Qt::Unchecked;
+        if (checkable_ && (listItem.data(Qt::CheckStateRole).isNull() || listItem.checkState() != check))
+            listItem.setCheckState(check);
+    }
+
     QListWidget& list_;
     bool checkable_;
 };
