@@ -210,24 +210,25 @@ std::string SharedCaches::customTitlesLeft(int entry) const {
     return left;
 }
 
+// Snapshots are numbered under the run's lock, where the marks change, and a write never replaces a newer
+// snapshot's: the file's lock is never held while waiting for the run's lock, so a caller may hold it.
 bool SharedCaches::writeBackCustomTitles(int entry) {
-    CustomTitleEntry* titles = nullptr;
-    {
-        std::lock_guard hold(runLock_);
-        titles = entryAt(customTitles_, entry);
-    }
-    if (!titles)
-        return false;
-    std::lock_guard oneWriterPerFile(titles->writeBack);
     std::unique_lock hold(runLock_);
-    const SharedTextList& list = titles->list;
-    if (list.path.empty() || list.readFailed)
+    CustomTitleEntry* titles = entryAt(customTitles_, entry);
+    if (!titles || titles->list.path.empty() || titles->list.readFailed)
         return false;
+    const SharedTextList& list = titles->list;
     const std::string path = list.path;
     const TextEncoding encoding = list.encoding;
     const bool byteOrderMark = list.byteOrderMark;
     const std::string left = customTitlesLeft(entry);
+    const std::uint64_t snapshot = ++titles->snapshotsTaken;
     hold.unlock();
+
+    std::lock_guard oneWriterPerFile(titles->writeBack);
+    if (snapshot < titles->newestWritten)
+        return false;
+    titles->newestWritten = snapshot;
     return writeTextWithEncoding(path, left, encoding, nullptr, !byteOrderMark);
 }
 

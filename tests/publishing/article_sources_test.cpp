@@ -313,8 +313,13 @@ TEST_F(CustomTitlesTest, TwoSitesSharingAFileNeverBringBackUsedTitles) {
             if (std::optional<std::string> title =
                     caches.takeCustomTitle(site.customTitleCacheEntry, line, true))
                 used[index].insert(*title);
-            if (line % 20 == 1)
+            // A site may write back while it holds the run's lock, the other without it.
+            if (line % 20 == 1 && index == 0) {
+                std::lock_guard hold(runLock);
                 caches.writeBackCustomTitles(site.customTitleCacheEntry);
+            } else if (line % 20 == 2) {
+                caches.writeBackCustomTitles(site.customTitleCacheEntry);
+            }
         }
         releaseSiteCaches(site, index + 1, caches, sink);
     };
