@@ -206,9 +206,10 @@ TEST_F(SiteEditorTest, EveryPersistedFieldComesBackFromTheEditor) {
     // A change the editor's controls cannot show would make the record differ from what it shows.
     ASSERT_EQ(harness.editor.storeSiteFromEditor(true, 1), 1);
     const SiteRecord& stored = *harness.globals.siteList.at(2);
-    for (const SiteField& field : siteFields())
+    for (const SiteField& field : siteFields()) {
         if (field.binding != EditorBinding::None)
             EXPECT_EQ(valueOf(stored, field.member), valueOf(site, field.member)) << toHex(field.key);
+    }
     EXPECT_EQ(stored.categoryIds, "3");
 }
 
