@@ -207,8 +207,9 @@ TEST_F(SiteEditorTest, EveryPersistedFieldComesBackFromTheEditor) {
     ASSERT_EQ(harness.editor.storeSiteFromEditor(true, 1), 1);
     const SiteRecord& stored = *harness.globals.siteList.at(2);
     for (const SiteField& field : siteFields()) {
-        if (field.binding != EditorBinding::None)
-            EXPECT_EQ(valueOf(stored, field.member), valueOf(site, field.member)) << toHex(field.key);
+        if (field.binding == EditorBinding::None)
+            continue;
+        EXPECT_EQ(valueOf(stored, field.member), valueOf(site, field.member)) << toHex(field.key);
     }
     EXPECT_EQ(stored.categoryIds, "3");
 }
