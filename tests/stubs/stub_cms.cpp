@@ -434,15 +434,19 @@ void StubCms::handle(int listener, const httplib::Request& request, httplib::Res
                           {}};
         for (const auto& [name, part] : request.files)
             record.parts.push_back(part);
-        // The site installed deepest below the path wins, as a web server's folders would have it.
+        // The site installed deepest below the path wins, as a web server's folders would have it, and of
+        // two in one folder the one named by the host.
         Site* chosen = nullptr;
+        std::size_t bestRank = 0;
         for (std::size_t index = 0; index < sites_.size(); ++index) {
             const CmsSiteSetup& setup = sites_[index]->setup;
             const bool matches = setup.listener == listener &&
                                  (setup.host.empty() || setup.host == hostName(record.host)) &&
                                  startsWith(request.path, setup.folder + "/");
-            if (matches && (chosen == nullptr || setup.folder.size() > chosen->setup.folder.size())) {
+            const std::size_t rank = 2 * setup.folder.size() + (setup.host.empty() ? 1 : 2);
+            if (matches && rank > bestRank) {
                 chosen = sites_[index].get();
+                bestRank = rank;
                 record.site = static_cast<int>(index);
             }
         }
