@@ -1,5 +1,6 @@
 #include "stubs/stub_cms.h"
 
+#include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
 #include "platform/code_page.h"
 #include "support/test_support.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 struct StubCms::Site {
     CmsSiteSetup setup;
@@ -45,17 +45,11 @@ bool takeFault(int& count) {
 // The fields of an url-encoded form, decoded to bytes (a plus sign stays a plus sign).
 std::map<std::string, std::string> formFields(const std::string& body) {
     std::map<std::string, std::string> fields;
-    std::size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        std::size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
+    for (const std::string& pair : splitText(body, "&")) {
         const std::size_t equals = pair.find('=');
         if (!pair.empty())
             fields[urlDecode(pair.substr(0, equals))] =
                 equals == std::string::npos ? std::string() : urlDecode(pair.substr(equals + 1));
-        start = end + 1;
     }
     return fields;
 }
@@ -386,9 +380,7 @@ private:
     }
 
     void deleteContents(CmsReply& reply) {
-        std::istringstream ids(field(formFields(request_.body), "ids"));
-        std::string id;
-        while (std::getline(ids, id, ','))
+        for (const std::string& id : splitText(field(formFields(request_.body), "ids"), ","))
             std::erase_if(site_.contents, [&id](const CmsContent& c) { return std::to_string(c.id) == id; });
         text(reply, jsonMessage(1, utf8Bytes(u8"删除成功")));
     }
