@@ -411,45 +411,50 @@ std::string hostName(const std::string& hostHeader) {
 
 } // namespace
 
+int StubCms::findSite(int listener, const std::string& hostHeader, const std::string& path) const {
+    // The site installed deepest below the path wins, as a web server's folders would have it, and of two in
+    // one folder the one named by the host.
+    int found = -1;
+    std::size_t bestRank = 0;
+    for (std::size_t index = 0; index < sites_.size(); ++index) {
+        const CmsSiteSetup& setup = sites_[index]->setup;
+        const bool matches = setup.listener == listener &&
+                             (setup.host.empty() || setup.host == hostName(hostHeader)) &&
+                             startsWith(path, setup.folder + "/");
+        const std::size_t rank = 2 * setup.folder.size() + (setup.host.empty() ? 1 : 2);
+        if (matches && rank > bestRank) {
+            found = static_cast<int>(index);
+            bestRank = rank;
+        }
+    }
+    return found;
+}
+
 void StubCms::handle(int listener, const httplib::Request& request, httplib::Response& response) {
+    CmsRequest record{-1,
+                      port(listener),
+                      request.method,
+                      request.target,
+                      request.get_header_value("Host"),
+                      request.get_header_value("Cookie"),
+                      request.get_header_value("Content-Type"),
+                      request.body,
+                      {}};
+    for (const auto& [name, part] : request.files)
+        record.parts.push_back(part);
     CmsReply reply;
     {
         const std::lock_guard lock(mutex_);
-        CmsRequest record{-1,
-                          port(listener),
-                          request.method,
-                          request.target,
-                          request.get_header_value("Host"),
-                          request.get_header_value("Cookie"),
-                          request.get_header_value("Content-Type"),
-                          request.body,
-                          {}};
-        for (const auto& [name, part] : request.files)
-            record.parts.push_back(part);
-        // The site installed deepest below the path wins, as a web server's folders would have it, and of
-        // two in one folder the one named by the host.
-        Site* chosen = nullptr;
-        std::size_t bestRank = 0;
-        for (std::size_t index = 0; index < sites_.size(); ++index) {
-            const CmsSiteSetup& setup = sites_[index]->setup;
-            const bool matches = setup.listener == listener &&
-                                 (setup.host.empty() || setup.host == hostName(record.host)) &&
-                                 startsWith(request.path, setup.folder + "/");
-            const std::size_t rank = 2 * setup.folder.size() + (setup.host.empty() ? 1 : 2);
-            if (matches && rank > bestRank) {
-                chosen = sites_[index].get();
-                bestRank = rank;
-                record.site = static_cast<int>(index);
-            }
-        }
+        record.site = findSite(listener, record.host, request.path);
         requests_.push_back(record);
-        if (chosen == nullptr) {
+        if (record.site < 0) {
             reply.status = 404;
             reply.body = "no site here";
         } else {
-            const std::string origin = "http://" + record.host + chosen->setup.folder;
-            reply = SiteConversation(*chosen, request, origin)
-                        .answer(request.path.substr(chosen->setup.folder.size()));
+            Site& site = *sites_[record.site];
+            const std::string origin = "http://" + record.host + site.setup.folder;
+            reply =
+                SiteConversation(site, request, origin).answer(request.path.substr(site.setup.folder.size()));
         }
     }
     send(reply, *servers_[listener], response);
