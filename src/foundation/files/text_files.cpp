@@ -206,6 +206,10 @@ std::string readTextWithEncoding(const std::string& path, TextEncoding encoding,
     return result;
 }
 
+std::size_t byteOrderMarkLength(std::string_view data, TextEncoding encoding) {
+    return forcedMarkLength(data, encoding);
+}
+
 bool writeTextWithEncoding(const std::string& path, std::string_view text, TextEncoding encoding,
                            std::string* bytes, bool withoutByteOrderMark) {
     const std::optional<std::string> encoded = encodedBytes(text, encoding, withoutByteOrderMark);

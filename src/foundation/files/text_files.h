@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ std::string readTextWithEncoding(const std::string& path, TextEncoding encoding 
 
 // The decoding behind readTextWithEncoding, for data already in memory.
 std::string decodeTextData(std::string_view data, TextEncoding encoding, TextEncoding& detected);
+
+// The length of the byte order mark of the encoding at the start of the data; 0 when it starts with none.
+std::size_t byteOrderMarkLength(std::string_view data, TextEncoding encoding);
 
 // Writes the GBK text converted to the encoding, with the byte order mark of UTF-8, UTF-16LE and UTF-16BE
 // unless asked for none; encoding 0, 1 and unknown values write the GBK bytes. The file is replaced
