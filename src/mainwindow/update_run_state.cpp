@@ -15,6 +15,10 @@ void UpdateRunState::addWorker(ThreadHandle worker) {
 // Workers that the run starts while the first ones are waited for are waited for as well.
 void UpdateRunState::stopAndWait() {
     stopAllFlag = 1;
+    joinWorkers();
+}
+
+void UpdateRunState::joinWorkers() {
     while (true) {
         std::vector<ThreadHandle> workers;
         {
