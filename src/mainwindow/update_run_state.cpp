@@ -14,6 +14,7 @@ void UpdateRunState::addWorker(ThreadHandle worker) {
 
 // Workers that the run starts while the first ones are waited for are waited for as well.
 void UpdateRunState::stopAndWait() {
+    ending_ = true;
     stopAllFlag = 1;
     joinWorkers();
 }

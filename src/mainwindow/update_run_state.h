@@ -33,6 +33,8 @@ public:
     // Sets the stop flag and waits until every worker ended; the windows keep processing events meanwhile,
     // since a worker may be waiting for the user-interface thread.
     void stopAndWait();
+    // Whether stopAndWait was called: the program is ending, so the run ends without its final message.
+    bool isEnding() const { return ending_.load(); }
     // Waits until every worker ended, leaving the stop flag as it is; the windows keep processing events.
     void joinWorkers();
 
@@ -42,6 +44,7 @@ public:
 
 private:
     RunControl* control_ = nullptr;
+    std::atomic<bool> ending_{false};
     std::mutex mutex_;
     std::vector<ThreadHandle> workers_;
 };

@@ -92,6 +92,8 @@ void UpdateRun::startRun() {
 
 void UpdateRun::endRun(bool fromScheduler, int posted, std::int64_t elapsedMs) {
     // The shutdown countdown of "选择框完成关机" is not part of this version.
+    if (setup_.state.isEnding())
+        return;
     if (fromScheduler) {
         setup_.window.closeLogWindow();
         return;

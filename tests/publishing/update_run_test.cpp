@@ -358,6 +358,28 @@ TEST_F(UpdateRunTest, UnreachableOrFailingCmsIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(runMessages().back().rfind(GBK("总更新了 2 篇文章"), 0), 0u);
 }
 
+TEST_F(UpdateRunTest, ClosingTheProgramDuringARunStopsAndJoinsEveryWorkerFirst) {
+    useStep(countingStep);
+    chooseMode(true);
+    const int first = addSite({}, 100000);
+    const int second = addSite({}, 100000);
+    prompts.answers = {true};
+    bool finishedWhenClosed = false;
+    QTimer::singleShot(500, &controller->mainWindow(), [&] {
+        controller->mainWindow().close();
+        finishedWhenClosed = site(first).finished.load() != 0 && site(second).finished.load() != 0;
+    });
+
+    runToTheEnd();
+
+    EXPECT_TRUE(finishedWhenClosed);
+    // The run still writes its summary, but shows no message to a program that is ending.
+    const std::optional<std::string> file = readFileBytes(globals.runLog.path());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_NE(file->find(GBK("总更新了 ")), std::string::npos);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST(FormatDuration, OneNumberWithOneUnit) {
     struct Case {
         std::int64_t ms;
