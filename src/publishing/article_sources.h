@@ -64,5 +64,5 @@ void storeInlineTitles(SiteRecord& site, int siteIndex, const std::string& title
 
 // What a finishing site gives back: its user count of the article folder and, when it deletes used titles,
 // the titles left, to their file or, for an inline list, to the sink. Nothing for a site whose lists were not
-// loaded in this run. Not to be called while holding the run's lock.
+// loaded in this run.
 void releaseSiteCaches(const SiteRecord& site, int siteIndex, SharedCaches& caches, InlineTitlesSink& sink);

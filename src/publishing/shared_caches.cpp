@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kUsedTitleMark = "{#}";
+constexpr std::string_view kUsedTitleMark = "{#}";
 
 bool isWithinListLimit(const std::string& path) {
     struct stat info {};
@@ -30,13 +30,9 @@ SharedTextList readSharedList(const std::string& path) {
     return list;
 }
 
-template <typename Entries> auto* entryAt(Entries& entries, int position) {
-    return position >= 1 && static_cast<std::size_t>(position) <= entries.size() ? &entries[position - 1]
-                                                                                 : nullptr;
-}
-
-template <typename Lines> auto* lineAt(Lines& lines, int position) {
-    return position >= 1 && static_cast<std::size_t>(position) <= lines.size() ? &lines[position - 1]
+// The item at a 1-based position of an entry list or a line list; nullptr outside it.
+template <typename Items> auto* itemAt(Items& items, int position) {
+    return position >= 1 && static_cast<std::size_t>(position) <= items.size() ? &items[position - 1]
                                                                                : nullptr;
 }
 
@@ -86,13 +82,13 @@ CacheUse SharedCaches::useArticleFolder(const std::string& folder, const std::st
 }
 
 ArticleFolderEntry* SharedCaches::articleEntryAt(int entry) {
-    return entryAt(articleFolders_, entry);
+    return itemAt(articleFolders_, entry);
 }
 
 std::optional<std::string> SharedCaches::takeArticle(int entry, int position, bool mark) {
     std::lock_guard hold(runLock_);
     ArticleFolderEntry* folder = articleEntryAt(entry);
-    ArticlePath* article = folder ? lineAt(folder->files, position) : nullptr;
+    ArticlePath* article = folder ? itemAt(folder->files, position) : nullptr;
     if (!article || article->taken || !fileExists(article->path))
         return std::nullopt;
     article->taken = mark;
@@ -102,7 +98,7 @@ std::optional<std::string> SharedCaches::takeArticle(int entry, int position, bo
 void SharedCaches::giveBackArticle(int entry, int position) {
     std::lock_guard hold(runLock_);
     ArticleFolderEntry* folder = articleEntryAt(entry);
-    if (ArticlePath* article = folder ? lineAt(folder->files, position) : nullptr)
+    if (ArticlePath* article = folder ? itemAt(folder->files, position) : nullptr)
         article->taken = false;
 }
 
@@ -119,7 +115,7 @@ void SharedCaches::releaseArticleFolder(int entry) {
 
 ArticleFolderEntry SharedCaches::articleFolder(int entry) const {
     std::lock_guard hold(runLock_);
-    const ArticleFolderEntry* folder = entryAt(articleFolders_, entry);
+    const ArticleFolderEntry* folder = itemAt(articleFolders_, entry);
     return folder ? *folder : ArticleFolderEntry{};
 }
 
@@ -135,20 +131,20 @@ CacheUse SharedCaches::useListFile(const std::string& path) {
 
 std::optional<std::string> SharedCaches::listLine(int entry, int line) const {
     std::lock_guard hold(runLock_);
-    const SharedTextList* list = entryAt(listFiles_, entry);
-    const std::string* text = list ? lineAt(list->lines, line) : nullptr;
+    const SharedTextList* list = itemAt(listFiles_, entry);
+    const std::string* text = list ? itemAt(list->lines, line) : nullptr;
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // ---- custom titles ----
 
 const SharedTextList* SharedCaches::customListAt(int entry) const {
-    const CustomTitleEntry* titles = entryAt(customTitles_, entry);
+    const CustomTitleEntry* titles = itemAt(customTitles_, entry);
     return titles ? &titles->list : nullptr;
 }
 
 SharedTextList* SharedCaches::customListAt(int entry) {
-    CustomTitleEntry* titles = entryAt(customTitles_, entry);
+    CustomTitleEntry* titles = itemAt(customTitles_, entry);
     return titles ? &titles->list : nullptr;
 }
 
@@ -170,7 +166,7 @@ CacheUse SharedCaches::addInlineCustomTitles(const std::string& text) {
 std::optional<std::string> SharedCaches::takeCustomTitle(int entry, int line, bool mark) {
     std::lock_guard hold(runLock_);
     SharedTextList* list = customListAt(entry);
-    std::string* title = list ? lineAt(list->lines, line) : nullptr;
+    std::string* title = list ? itemAt(list->lines, line) : nullptr;
     if (!title || title->starts_with(kUsedTitleMark))
         return std::nullopt;
     std::string taken = *title;
@@ -182,7 +178,7 @@ std::optional<std::string> SharedCaches::takeCustomTitle(int entry, int line, bo
 void SharedCaches::giveBackCustomTitle(int entry, int line, const std::string& title) {
     std::lock_guard hold(runLock_);
     SharedTextList* list = customListAt(entry);
-    if (std::string* text = list ? lineAt(list->lines, line) : nullptr)
+    if (std::string* text = list ? itemAt(list->lines, line) : nullptr)
         *text = title;
 }
 
@@ -210,24 +206,25 @@ std::string SharedCaches::customTitlesLeft(int entry) const {
     return left;
 }
 
+// Snapshots are numbered under the run's lock, where the marks change, and a write never replaces a newer
+// snapshot's: the file's lock is never held while waiting for the run's lock, so a caller may hold it.
 bool SharedCaches::writeBackCustomTitles(int entry) {
-    CustomTitleEntry* titles = nullptr;
-    {
-        std::lock_guard hold(runLock_);
-        titles = entryAt(customTitles_, entry);
-    }
-    if (!titles)
-        return false;
-    std::lock_guard oneWriterPerFile(titles->writeBack);
     std::unique_lock hold(runLock_);
-    const SharedTextList& list = titles->list;
-    if (list.path.empty() || list.readFailed)
+    CustomTitleEntry* titles = itemAt(customTitles_, entry);
+    if (!titles || titles->list.path.empty() || titles->list.readFailed)
         return false;
+    const SharedTextList& list = titles->list;
     const std::string path = list.path;
     const TextEncoding encoding = list.encoding;
     const bool byteOrderMark = list.byteOrderMark;
     const std::string left = customTitlesLeft(entry);
+    const std::uint64_t snapshot = ++titles->snapshotsTaken;
     hold.unlock();
+
+    std::lock_guard oneWriterPerFile(titles->writeBack);
+    if (snapshot < titles->newestWritten)
+        return false;
+    titles->newestWritten = snapshot;
     return writeTextWithEncoding(path, left, encoding, nullptr, !byteOrderMark);
 }
 

@@ -5,6 +5,7 @@
 #include "publishing/run_lock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -104,9 +105,9 @@ public:
     // The lines not marked used, in order, joined by CR LF.
     std::string customTitlesLeft(int entry) const;
     // Replaces the file the titles came from by the titles left, atomically and in the encoding it was read
-    // in. One writer per file at a time takes its snapshot and writes it, so a site that finishes after
-    // another never brings back a title the other used. Nothing is written for an inline list or a file that
-    // could not be read. Never to be called while holding the run's lock (the per-file lock comes first).
+    // in. One writer per file at a time, and never with a snapshot older than one already written, so a site
+    // that finishes after another never brings back a title the other used. Nothing is written for an inline
+    // list or a file that could not be read. May be called with the run's lock held.
     bool writeBackCustomTitles(int entry);
     // A copy, for a look at the entry from outside.
     SharedTextList customTitles(int entry) const;
@@ -114,7 +115,11 @@ public:
 private:
     struct CustomTitleEntry {
         SharedTextList list;
+        // Under the run's lock.
+        std::uint64_t snapshotsTaken = 0;
         std::mutex writeBack;
+        // Under writeBack.
+        std::uint64_t newestWritten = 0;
     };
 
     ArticleFolderEntry* articleEntryAt(int entry);

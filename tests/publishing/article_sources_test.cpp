@@ -1,6 +1,8 @@
 #include "publishing/article_sources.h"
 
 #include "foundation/files/text_files.h"
+#include "mainwindow/run_log.h"
+#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
 #include "support/test_support.h"
@@ -103,6 +105,33 @@ TEST_F(ArticleSourcesTest, ARefillKeepsTheSitesThatStillUseTheEntry) {
 
     releaseSiteCaches(first, 1, caches, sink);
     EXPECT_TRUE(caches.takeArticle(second.articleCacheEntry, 1, false)) << "the second site still picks";
+}
+
+class RecordingLogView : public LogView {
+public:
+    void appendLogRow(const std::string&, const std::string&, const std::string& message) override {
+        messages.push_back(message);
+    }
+    std::vector<std::string> messages;
+};
+
+TEST_F(ArticleSourcesTest, ANameGbkCannotHoldIsLoggedOnceForTheSiteThatListedIt) {
+    const std::string folder = makeArticles("articles", 1);
+    writeBytes(temporary.path() / "articles" / utf8Bytes(u8"smile😀.txt"), "text");
+    SiteList sites;
+    RunLog log(sites);
+    RecordingLogView view;
+    log.setView(&view);
+    installRunLog(&log);
+    SiteRecord first = siteWithFolder(folder);
+    SiteRecord second = siteWithFolder(folder);
+    loadArticleList(first, 1, caches);
+    loadArticleList(second, 2, caches);
+    installRunLog(nullptr);
+
+    EXPECT_EQ(first.articleCount, 1);
+    EXPECT_EQ(view.messages, (std::vector<std::string>{gbkFromUtf8(u8"文件名无法用GBK表示，已跳过：") +
+                                                       folder + "/smile?.txt"}));
 }
 
 TEST_F(ArticleSourcesTest, TakenArticlesArePassedOverAndAHashNameIsAnArticle) {
@@ -313,8 +342,13 @@ TEST_F(CustomTitlesTest, TwoSitesSharingAFileNeverBringBackUsedTitles) {
             if (std::optional<std::string> title =
                     caches.takeCustomTitle(site.customTitleCacheEntry, line, true))
                 used[index].insert(*title);
-            if (line % 20 == 1)
+            // A site may write back while it holds the run's lock, the other without it.
+            if (line % 20 == 1 && index == 0) {
+                std::lock_guard hold(runLock);
                 caches.writeBackCustomTitles(site.customTitleCacheEntry);
+            } else if (line % 20 == 2) {
+                caches.writeBackCustomTitles(site.customTitleCacheEntry);
+            }
         }
         releaseSiteCaches(site, index + 1, caches, sink);
     };

@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,15 @@ TEST_F(FolderListingTest, NamesGbkCannotHoldAreLeftOutAndReportedOnce) {
     EXPECT_TRUE(fs::exists(folder + "/" + utf8Bytes(u8"中文.txt")));
     ASSERT_EQ(skipped.size(), 2u) << "once each, not once per pattern";
     EXPECT_EQ(skipped[1], folder + "/smile?.txt");
+}
+
+TEST_F(FolderListingTest, OnlyFoldersAndLinksToFoldersAreLeftOut) {
+    fs::create_directory(temporary.path() / "sub");
+    fs::create_directory_symlink(temporary.path() / "sub", temporary.path() / "link-to-sub");
+    fs::create_symlink(temporary.path() / "gone", temporary.path() / "broken-link");
+    ASSERT_EQ(::mkfifo((temporary.path() / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(listFolderFiles(folder, "*.*", files), 2);
+    EXPECT_EQ(namesOf(files), (std::vector<std::string>{"broken-link", "fifo"}));
 }
 
 TEST_F(FolderListingTest, PatternWithAFolderListsThatFolder) {

@@ -1,5 +1,6 @@
 #include "stubs/stub_cms.h"
 
+#include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
 #include "platform/code_page.h"
 #include "support/test_support.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 struct StubCms::Site {
     CmsSiteSetup setup;
@@ -45,17 +45,11 @@ bool takeFault(int& count) {
 // The fields of an url-encoded form, decoded to bytes (a plus sign stays a plus sign).
 std::map<std::string, std::string> formFields(const std::string& body) {
     std::map<std::string, std::string> fields;
-    std::size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        std::size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
+    for (const std::string& pair : splitText(body, "&")) {
         const std::size_t equals = pair.find('=');
         if (!pair.empty())
             fields[urlDecode(pair.substr(0, equals))] =
                 equals == std::string::npos ? std::string() : urlDecode(pair.substr(equals + 1));
-        start = end + 1;
     }
     return fields;
 }
@@ -386,9 +380,7 @@ private:
     }
 
     void deleteContents(CmsReply& reply) {
-        std::istringstream ids(field(formFields(request_.body), "ids"));
-        std::string id;
-        while (std::getline(ids, id, ','))
+        for (const std::string& id : splitText(field(formFields(request_.body), "ids"), ","))
             std::erase_if(site_.contents, [&id](const CmsContent& c) { return std::to_string(c.id) == id; });
         text(reply, jsonMessage(1, utf8Bytes(u8"删除成功")));
     }
@@ -419,45 +411,50 @@ std::string hostName(const std::string& hostHeader) {
 
 } // namespace
 
+int StubCms::findSite(int listener, const std::string& hostHeader, const std::string& path) const {
+    // The site installed deepest below the path wins, as a web server's folders would have it, and of two in
+    // one folder the one named by the host.
+    int found = -1;
+    std::size_t bestRank = 0;
+    for (std::size_t index = 0; index < sites_.size(); ++index) {
+        const CmsSiteSetup& setup = sites_[index]->setup;
+        const bool matches = setup.listener == listener &&
+                             (setup.host.empty() || setup.host == hostName(hostHeader)) &&
+                             startsWith(path, setup.folder + "/");
+        const std::size_t rank = 2 * setup.folder.size() + (setup.host.empty() ? 1 : 2);
+        if (matches && rank > bestRank) {
+            found = static_cast<int>(index);
+            bestRank = rank;
+        }
+    }
+    return found;
+}
+
 void StubCms::handle(int listener, const httplib::Request& request, httplib::Response& response) {
+    CmsRequest record{-1,
+                      port(listener),
+                      request.method,
+                      request.target,
+                      request.get_header_value("Host"),
+                      request.get_header_value("Cookie"),
+                      request.get_header_value("Content-Type"),
+                      request.body,
+                      {}};
+    for (const auto& [name, part] : request.files)
+        record.parts.push_back(part);
     CmsReply reply;
     {
         const std::lock_guard lock(mutex_);
-        CmsRequest record{-1,
-                          port(listener),
-                          request.method,
-                          request.target,
-                          request.get_header_value("Host"),
-                          request.get_header_value("Cookie"),
-                          request.get_header_value("Content-Type"),
-                          request.body,
-                          {}};
-        for (const auto& [name, part] : request.files)
-            record.parts.push_back(part);
-        // The site installed deepest below the path wins, as a web server's folders would have it, and of
-        // two in one folder the one named by the host.
-        Site* chosen = nullptr;
-        std::size_t bestRank = 0;
-        for (std::size_t index = 0; index < sites_.size(); ++index) {
-            const CmsSiteSetup& setup = sites_[index]->setup;
-            const bool matches = setup.listener == listener &&
-                                 (setup.host.empty() || setup.host == hostName(record.host)) &&
-                                 startsWith(request.path, setup.folder + "/");
-            const std::size_t rank = 2 * setup.folder.size() + (setup.host.empty() ? 1 : 2);
-            if (matches && rank > bestRank) {
-                chosen = sites_[index].get();
-                bestRank = rank;
-                record.site = static_cast<int>(index);
-            }
-        }
+        record.site = findSite(listener, record.host, request.path);
         requests_.push_back(record);
-        if (chosen == nullptr) {
+        if (record.site < 0) {
             reply.status = 404;
             reply.body = "no site here";
         } else {
-            const std::string origin = "http://" + record.host + chosen->setup.folder;
-            reply = SiteConversation(*chosen, request, origin)
-                        .answer(request.path.substr(chosen->setup.folder.size()));
+            Site& site = *sites_[record.site];
+            const std::string origin = "http://" + record.host + site.setup.folder;
+            reply =
+                SiteConversation(site, request, origin).answer(request.path.substr(site.setup.folder.size()));
         }
     }
     send(reply, *servers_[listener], response);

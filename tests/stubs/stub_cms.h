@@ -96,6 +96,7 @@ public:
     struct Site;
 
 private:
+    int findSite(int listener, const std::string& hostHeader, const std::string& path) const;
     void handle(int listener, const httplib::Request& request, httplib::Response& response);
 
     std::vector<std::unique_ptr<StubServer>> servers_;
