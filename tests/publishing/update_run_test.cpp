@@ -380,6 +380,45 @@ TEST_F(UpdateRunTest, ClosingTheProgramDuringARunStopsAndJoinsEveryWorkerFirst) 
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(UpdateRunTest, IndependentRunStartsNoMoreSitesAtOnceThanAllowed) {
+    std::atomic<int> inStep{0};
+    std::atomic<int> mostAtOnce{0};
+    useStep([&](SiteRecord& site, int siteIndex, SiteRun& run) {
+        const int now = ++inStep;
+        mostAtOnce = std::max(mostAtOnce.load(), now);
+        const bool going = countingStep(site, siteIndex, run);
+        --inStep;
+        return going;
+    });
+    chooseMode(true);
+    for (const char* limit : {"0", "x", "1"}) {
+        SCOPED_TRACE(limit);
+        globals.siteList.clear();
+        controller->parts().siteListBox().setItems({});
+        mostAtOnce = 0;
+        form().编辑框同时站点数->setText(limit);
+        for (int i = 0; i < 3; ++i)
+            addSite({}, 15);
+
+        runToTheEnd();
+
+        EXPECT_EQ(mostAtOnce.load(), 1);
+        EXPECT_EQ(runMessages().back().rfind(GBK("总更新了 45 篇文章"), 0), 0u);
+    }
+}
+
+TEST_F(UpdateRunTest, RunStartedByTheSchedulerHidesTheLogWindowInsteadOfTheMessage) {
+    useStep(countingStep);
+    chooseMode(true);
+    addSite({}, 1);
+
+    run->toggleUpdateRun(true);
+
+    EXPECT_EQ(caption(form().按钮查看日志), GBK("查看日志"));
+    EXPECT_FALSE(controller->logWindow()->isVisible());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST(FormatDuration, OneNumberWithOneUnit) {
     struct Case {
         std::int64_t ms;
