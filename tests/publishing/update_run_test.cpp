@@ -119,11 +119,6 @@ protected:
     // Presses the start button; the run ends before the press returns.
     void runToTheEnd() { form().按钮开始更新->click(); }
 
-    // Presses the button again (or another one) once the run has gone on for a while.
-    void pressDuringRun(QAbstractButton* button, int afterMs) {
-        QTimer::singleShot(afterMs, button, [button] { button->click(); });
-    }
-
     std::vector<LogRow> rows() const {
         std::vector<LogRow> found;
         QTreeWidget* list = controller->logWindow()->form().列表框;
@@ -297,7 +292,13 @@ TEST_F(UpdateRunTest, SecondPressStopsTheWholeRunAfterTheCurrentArticles) {
         chooseMode(independent);
         const int first = addSite({}, 100000);
         const int second = addSite({}, 100000);
-        pressDuringRun(form().按钮开始更新, 600);
+        // A third press while stopping changes nothing.
+        std::string stopping;
+        QTimer::singleShot(600, form().按钮开始更新, [&] {
+            form().按钮开始更新->click();
+            form().按钮开始更新->click();
+            stopping = caption(form().按钮开始更新);
+        });
 
         runToTheEnd();
 
@@ -307,6 +308,7 @@ TEST_F(UpdateRunTest, SecondPressStopsTheWholeRunAfterTheCurrentArticles) {
             EXPECT_LT(site(index).postedCount, 100000);
             EXPECT_TRUE(site(index).finished.load());
         }
+        EXPECT_EQ(stopping, GBK("正在停止中.."));
         EXPECT_EQ(caption(form().按钮开始更新), GBK("开始站群更新"));
     }
 }
