@@ -1,7 +1,9 @@
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/run_window.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/update_run.h"
 
 #include <QApplication>
 
@@ -14,5 +16,13 @@ int main(int argc, char** argv) {
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
     if (!windows)
         return 1;
-    return QApplication::exec();
+    MainRunWindow runWindow(windows->parts(), windows->editor(), windows->shell(), *windows,
+                            [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
+    UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,
+                   globals.configuration, globals.programFolder, runWindow},
+                  finishingArticleStep);
+    globals.run.installControl(&run);
+    const int exitCode = QApplication::exec();
+    globals.run.installControl(nullptr);
+    return exitCode;
 }

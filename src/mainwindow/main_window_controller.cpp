@@ -5,6 +5,7 @@
 #include "mainwindow/qt_category_tree.h"
 #include "mainwindow/site_editor_wiring.h"
 #include "mainwindow/site_list_transfer.h"
+#include "platform/gbk_literal.h"
 #include "platform/qt/qt_text.h"
 #include "ui_log_window.h"
 #include "ui_main_window.h"
@@ -81,6 +82,14 @@ void MainWindowController::wireMainWindow() {
     QObject::connect(form.按钮选择目录, &QWidget::customContextMenuRequested,
                      [this] { shell_.openArticleFolder(); });
     QObject::connect(form.按钮查看日志, &QPushButton::clicked, [this] { shell_.toggleLogWindow(); });
+    QObject::connect(form.按钮开始更新, &QPushButton::clicked, [this] {
+        if (RunControl* run = globals_.run.control())
+            run->toggleUpdateRun(false);
+    });
+    QObject::connect(form.按钮停止更新, &QPushButton::clicked, [this] {
+        if (RunControl* run = globals_.run.control())
+            run->stopSelectedSite();
+    });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);
@@ -167,6 +176,13 @@ void MainWindowController::showTrayIcon(const std::string& tip) {
 
 void MainWindowController::endProgram() {
     QCoreApplication::quit();
+}
+
+void MainWindowController::resetLogWindow(const std::string& logFileName) {
+    if (!logWindow_)
+        return;
+    logWindow_->form().按钮定位日志->setText(qtFromGbk(GBK("点击定位日志文件：") + logFileName));
+    logWindow_->form().列表框->clear();
 }
 
 void MainWindowController::appendLogRow(const std::string& time, const std::string& site,

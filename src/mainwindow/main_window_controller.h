@@ -32,6 +32,10 @@ public:
     MainWindowParts& parts() { return parts_; }
     SiteEditor& editor() { return editor_; }
     SiteListOperations& siteListOperations() { return siteListOperations_; }
+    MainWindowShell& shell() { return shell_; }
+
+    // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
+    void resetLogWindow(const std::string& logFileName);
 
     bool isMainWindowVisible() const override;
     void hideMainWindow() override;

@@ -46,3 +46,13 @@ void QtWindowWidgets::setEnabled(const std::string& control, bool enabled) {
     if (QWidget* widget = find(control))
         widget->setEnabled(enabled);
 }
+
+bool QtWindowWidgets::isShown(const std::string& control) const {
+    const QWidget* widget = find(control);
+    return widget && !widget->isHidden();
+}
+
+void QtWindowWidgets::setShown(const std::string& control, bool shown) {
+    if (QWidget* widget = find(control))
+        widget->setHidden(!shown);
+}

@@ -14,6 +14,8 @@ public:
     void setCaption(const std::string& control, const std::string& caption) override;
     bool isEnabled(const std::string& control) const override;
     void setEnabled(const std::string& control, bool enabled) override;
+    bool isShown(const std::string& control) const override;
+    void setShown(const std::string& control, bool shown) override;
 
 private:
     QWidget* find(const std::string& control) const;

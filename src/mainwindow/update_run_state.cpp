@@ -14,7 +14,12 @@ void UpdateRunState::addWorker(ThreadHandle worker) {
 
 // Workers that the run starts while the first ones are waited for are waited for as well.
 void UpdateRunState::stopAndWait() {
+    ending_ = true;
     stopAllFlag = 1;
+    joinWorkers();
+}
+
+void UpdateRunState::joinWorkers() {
     while (true) {
         std::vector<ThreadHandle> workers;
         {

@@ -11,7 +11,17 @@ class WindowWidgets;
 // A run is active while the start button's caption is not "开始站群更新".
 bool isRunActive(const WindowWidgets& widgets);
 
-// What the whole program must be able to do with an update run: stop it and wait for its site workers.
+// The start and stop switch of the update run and the stop of one site, put in by the program's start-up:
+// the engine stands above the windows.
+class RunControl {
+public:
+    virtual ~RunControl() = default;
+    virtual void toggleUpdateRun(bool fromScheduler) = 0;
+    virtual void stopSelectedSite() = 0;
+};
+
+// What the whole program must be able to do with an update run: start and stop it and wait for its site
+// workers.
 class UpdateRunState {
 public:
     // Non-zero stops the whole run: the workers check it between their steps.
@@ -23,8 +33,18 @@ public:
     // Sets the stop flag and waits until every worker ended; the windows keep processing events meanwhile,
     // since a worker may be waiting for the user-interface thread.
     void stopAndWait();
+    // Whether stopAndWait was called: the program is ending, so the run ends without its final message.
+    bool isEnding() const { return ending_.load(); }
+    // Waits until every worker ended, leaving the stop flag as it is; the windows keep processing events.
+    void joinWorkers();
+
+    // None until the start-up installs the engine; the buttons then do nothing.
+    void installControl(RunControl* control) { control_ = control; }
+    RunControl* control() const { return control_; }
 
 private:
+    RunControl* control_ = nullptr;
+    std::atomic<bool> ending_{false};
     std::mutex mutex_;
     std::vector<ThreadHandle> workers_;
 };

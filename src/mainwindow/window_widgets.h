@@ -13,4 +13,7 @@ public:
     virtual void setCaption(const std::string& control, const std::string& caption) = 0;
     virtual bool isEnabled(const std::string& control) const = 0;
     virtual void setEnabled(const std::string& control, bool enabled) = 0;
+    // Whether the control itself is shown, whatever its window.
+    virtual bool isShown(const std::string& control) const = 0;
+    virtual void setShown(const std::string& control, bool shown) = 0;
 };
