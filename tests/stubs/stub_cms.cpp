@@ -164,13 +164,48 @@ int numberAfter(const std::string& text, const std::string& prefix) {
 
 } // namespace
 
+namespace {
+
+// The request with its body or its form parts read. The server library's own reading answers 413 to a
+// url-encoded form past 8 KiB, where a CMS takes an article of any length.
+httplib::Request withContent(const httplib::Request& request, const httplib::ContentReader& reader) {
+    httplib::Request read = request;
+    if (!request.is_multipart_form_data()) {
+        reader([&read](const char* data, std::size_t length) {
+            read.body.append(data, length);
+            return true;
+        });
+        return read;
+    }
+    std::vector<httplib::MultipartFormData> parts;
+    reader(
+        [&parts](const httplib::MultipartFormData& part) {
+            parts.push_back(part);
+            return true;
+        },
+        [&parts](const char* data, std::size_t length) {
+            parts.back().content.append(data, length);
+            return true;
+        });
+    for (httplib::MultipartFormData& part : parts)
+        read.files.emplace(part.name, std::move(part));
+    return read;
+}
+
+} // namespace
+
 StubCms::StubCms(int listeners) {
     for (int listener = 0; listener < listeners; ++listener) {
         servers_.push_back(std::make_unique<StubServer>());
         const auto handler = [this, listener](const httplib::Request& request, httplib::Response& response) {
             handle(listener, request, response);
         };
-        servers_.back()->routes().Get(".*", handler).Post(".*", handler);
+        const auto postHandler = [this, listener](const httplib::Request& request,
+                                                  httplib::Response& response,
+                                                  const httplib::ContentReader& reader) {
+            handle(listener, withContent(request, reader), response);
+        };
+        servers_.back()->routes().Get(".*", handler).Post(".*", postHandler);
     }
 }
 

@@ -1,0 +1,379 @@
+// An independent update run of 200 sites against the stub CMS, 50 at a time, through the real main window
+// offscreen and the real run control: each site logs in once, then posts five articles of 20 KiB taken from
+// a shared folder, with no pauses. The same requests then go out through a bare libcurl loop on 50 threads.
+// Counters:
+//   run_s, bare_s, vs_bare: wall time of the run, of the bare loop, and their ratio.
+//   max_ui_gap_ms: the longest gap between two ticks of a 5 ms timer on the user-interface thread during the
+//     run.
+//   peak_MB: the peak resident memory (VmHWM, reset just before the run) during the run; the stub keeps every
+//     request it receives, its 20 MB of posts included.
+//   cpu_ms_per_site: the process's CPU time during the run minus that of the stub's threads (read per thread
+//     from /proc/self/task/<id>/stat; the stub's threads all live from its start to its end), per site.
+//   posted, bare_posted: articles the CMS accepted from either.
+
+#include "foundation/files/file_bytes.h"
+#include "http/http_session.h"
+#include "http/http_transfer.h"
+#include "mainwindow/main_window_controller.h"
+#include "mainwindow/main_window_harness.h"
+#include "mainwindow/run_window.h"
+#include "mainwindow/site_list.h"
+#include "platform/gbk_literal.h"
+#include "platform/qt/qt_platform.h"
+#include "publishing/cms_admin.h"
+#include "publishing/update_run.h"
+#include "stubs/stub_cms.h"
+#include "support/test_support.h"
+#include "ui_main_window.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <dirent.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSites = 200;
+constexpr int kSitesAtATime = 50;
+constexpr int kArticlesPerSite = 5;
+constexpr std::size_t kArticleBytes = 20 * 1024;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_update_run";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        auto* made = new QApplication(argc, argv);
+        installQtPlatform();
+        return made;
+    }();
+    return *instance;
+}
+
+std::string articleText(int number) {
+    std::string text = "article" + std::to_string(number) + " ";
+    while (text.size() < kArticleBytes)
+        text += "words of the article body ";
+    text.resize(kArticleBytes);
+    return text;
+}
+
+std::string addContentForm(const std::string& title, const std::string& body) {
+    return "cid=1&title=" + title + "&content=" + body;
+}
+
+// The stub's sites are UTF-8; the engine hands the reply over in GBK, the bare loop as it came.
+bool accepted(const std::string& reply) {
+    return reply.find(utf8Bytes(u8"添加内容成功")) != std::string::npos;
+}
+
+bool acceptedByEngine(const std::string& reply) {
+    return reply.find(cmsSuccessText(CmsAction::AddContent)) != std::string::npos;
+}
+
+// Takes the site's next article nobody has taken, reads it and posts it to the site's add-content address.
+bool postingStep(SiteRecord& site, int siteIndex, SiteRun& run) {
+    std::optional<std::string> path;
+    const bool done =
+        run.stopAll() || site.stopRequested.load() != 0 || site.postedCount >= run.siteQuota(site);
+    while (!done && !path && site.articleIndex < site.articleCount)
+        path = run.caches().takeArticle(site.articleCacheEntry, ++site.articleIndex, true);
+    const std::optional<std::string> text = path ? readFileBytes(*path) : std::nullopt;
+    if (!text) {
+        run.finishSite(siteIndex);
+        return true;
+    }
+    HttpRequestOptions options;
+    options.postText = addContentForm("t" + std::to_string(site.articleIndex), *text);
+    options.charsetMode = kCharsetUtf8;
+    if (acceptedByEngine(site.session.get().request(kAccessWorkerThread,
+                                                    cmsAddress(site, CmsAction::AddContent), options))) {
+        ++site.postedCount;
+        ++run.postedTotal;
+    }
+    return true;
+}
+
+// CPU seconds of one thread of this process, from /proc (clock ticks).
+double threadCpuSeconds(const std::string& threadId) {
+    std::ifstream stat("/proc/self/task/" + threadId + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    long long user = 0;
+    long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ids.insert(entry->d_name);
+        ::closedir(tasks);
+    }
+    return ids;
+}
+
+double cpuSecondsOf(const std::set<std::string>& ids) {
+    double total = 0;
+    for (const std::string& id : ids)
+        total += threadCpuSeconds(id);
+    return total;
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void resetPeakResident() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The longest gap between two ticks of a timer on the user-interface thread while it is alive.
+class TickGapMeter {
+public:
+    TickGapMeter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(5);
+    }
+    double longestGapMs() {
+        tick();
+        return longest_.count();
+    }
+
+private:
+    void tick() {
+        const auto now = std::chrono::steady_clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_));
+        last_ = now;
+    }
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> longest_{0};
+};
+
+// The real main window with the run and the posting step installed, 200 ticked stub sites sharing one article
+// folder.
+class BenchRun {
+public:
+    BenchRun() {
+        application();
+        setPrompts(&prompts_);
+        setSystemActions(&actions_);
+        replaceFileAtomically(
+            settingsPath(),
+            iniLines({GBK("[基本配置]"), GBK("编辑框同时站点数=") + std::to_string(kSitesAtATime),
+                      GBK("[站点配置]"), GBK("站点数=0")}));
+        globals_.settingsStore.open(settingsPath(), SettingsStoreMode::Memory);
+        globals_.programFolder = folder_.path().string();
+        controller_ = std::make_unique<MainWindowController>(globals_);
+        controller_->show();
+        runWindow_ = std::make_unique<MainRunWindow>(
+            controller_->parts(), controller_->editor(), controller_->shell(), *controller_,
+            [this](const std::string& logFileName) { controller_->resetLogWindow(logFileName); });
+        run_ = std::make_unique<UpdateRun>(UpdateRunSetup{globals_.siteList, globals_.runLog, globals_.run,
+                                                          globals_.settingsStore, globals_.configuration,
+                                                          globals_.programFolder, *runWindow_},
+                                           postingStep);
+        globals_.run.installControl(run_.get());
+        writeArticles();
+        const std::set<std::string> before = threadIds();
+        cms_.start();
+        std::ranges::set_difference(threadIds(), before, std::inserter(stubThreads_, stubThreads_.end()));
+        addSites();
+        controller_->mainWindow().form().单选框先后独立->setChecked(true);
+        controller_->mainWindow().form().编辑框循环间隔->setText("0");
+    }
+
+    ~BenchRun() {
+        globals_.run.installControl(nullptr);
+        controller_.reset();
+        setPrompts(nullptr);
+        setSystemActions(nullptr);
+    }
+
+    // Presses the start button; the run ends before the press returns.
+    void runToTheEnd() { controller_->mainWindow().form().按钮开始更新->click(); }
+
+    // The articles the CMS holds.
+    int posted() const {
+        std::size_t count = 0;
+        for (int site = 0; site < kSites; ++site)
+            count += cms_.contents(site).size();
+        return static_cast<int>(count);
+    }
+    const std::set<std::string>& stubThreads() const { return stubThreads_; }
+    const StubCms& cms() const { return cms_; }
+    const std::vector<std::string>& hosts() const { return hosts_; }
+
+private:
+    void writeArticles() {
+        const auto articles = folder_.path() / "articles";
+        std::filesystem::create_directory(articles);
+        for (int i = 0; i < kSites * kArticlesPerSite; ++i)
+            replaceFileAtomically((articles / ("a" + std::to_string(i) + ".txt")).string(), articleText(i));
+    }
+
+    void addSites() {
+        std::vector<SiteRecord> sites;
+        for (int i = 0; i < kSites; ++i) {
+            CmsSiteSetup setup;
+            setup.host = "site" + std::to_string(i) + ".bench";
+            hosts_.push_back(setup.host + ":" + std::to_string(cms_.port()) + ":127.0.0.1");
+            SiteRecord site = makeSiteRecord();
+            site.enabled = true;
+            site.domain = cms_.domain(cms_.addSite(setup));
+            site.user = setup.user;
+            site.password = setup.password;
+            site.postQuota = kArticlesPerSite;
+            site.articleFolder = (folder_.path() / "articles").string();
+            site.fileFilter = "*.txt";
+            sites.push_back(std::move(site));
+        }
+        setTestHostResolution(hosts_);
+        appendSites(globals_.siteList, controller_->parts().siteListBox(), std::move(sites));
+    }
+
+    std::string settingsPath() const { return (folder_.path() / "settings.ini").string(); }
+
+    TemporaryFolder folder_;
+    ScriptedPrompts prompts_;
+    RecordingActions actions_;
+    ProgramGlobals globals_;
+    std::unique_ptr<MainWindowController> controller_;
+    std::unique_ptr<MainRunWindow> runWindow_;
+    std::unique_ptr<UpdateRun> run_;
+    StubCms cms_;
+    std::set<std::string> stubThreads_;
+    std::vector<std::string> hosts_;
+};
+
+std::size_t keep(char* data, std::size_t size, std::size_t count, void* reply) {
+    static_cast<std::string*>(reply)->append(data, size * count);
+    return size * count;
+}
+
+// One site's requests through a handle of its own (its cookies with it): the login, then the posts. Returns
+// how many posts the CMS accepted.
+int bareSite(const StubCms& cms, int site, curl_slist* resolve, const std::string& article) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    std::string reply;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keep);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    const std::string login = "username=admin&password=secret";
+    const std::string loginAddress = cmsAddress(cms.domain(site), false, CmsAction::Login);
+    curl_easy_setopt(easy, CURLOPT_URL, loginAddress.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, login.c_str());
+    curl_easy_perform(easy);
+    const std::string postAddress = cmsAddress(cms.domain(site), false, CmsAction::AddContent);
+    int posted = 0;
+    for (int i = 0; i < kArticlesPerSite; ++i) {
+        const std::string form = addContentForm("b" + std::to_string(i), article);
+        reply.clear();
+        curl_easy_setopt(easy, CURLOPT_URL, postAddress.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, form.c_str());
+        posted += curl_easy_perform(easy) == CURLE_OK && accepted(reply);
+    }
+    curl_easy_cleanup(easy);
+    return posted;
+}
+
+// The sites' requests over 50 threads, each taking the next site; returns the posts accepted.
+int bareRun(const StubCms& cms, const std::vector<std::string>& hosts) {
+    curl_slist* resolve = nullptr;
+    for (const std::string& host : hosts)
+        resolve = curl_slist_append(resolve, host.c_str());
+    const std::string article = articleText(0);
+    std::atomic<int> nextSite{0};
+    std::atomic<int> posted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kSitesAtATime; ++t)
+        threads.emplace_back([&] {
+            for (int site = nextSite++; site < kSites; site = nextSite++)
+                posted += bareSite(cms, site, resolve, article);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    curl_slist_free_all(resolve);
+    return posted;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_IndependentRun(benchmark::State& state) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    for (auto _ : state) {
+        BenchRun bench;
+        resetPeakResident();
+        const double stubCpuBefore = cpuSecondsOf(bench.stubThreads());
+        const double cpuBefore = processCpuSeconds();
+        const auto runStart = std::chrono::steady_clock::now();
+        double longestGap = 0;
+        {
+            TickGapMeter meter;
+            bench.runToTheEnd();
+            longestGap = meter.longestGapMs();
+        }
+        const double runSeconds = secondsSince(runStart);
+        const double programCpu =
+            processCpuSeconds() - cpuBefore - (cpuSecondsOf(bench.stubThreads()) - stubCpuBefore);
+        const double peak = peakResidentMegabytes();
+        const int posted = bench.posted();
+
+        const auto bareStart = std::chrono::steady_clock::now();
+        const int barePosted = bareRun(bench.cms(), bench.hosts());
+        const double bareSeconds = secondsSince(bareStart);
+
+        state.counters["run_s"] = runSeconds;
+        state.counters["bare_s"] = bareSeconds;
+        state.counters["vs_bare"] = runSeconds / bareSeconds;
+        state.counters["max_ui_gap_ms"] = longestGap;
+        state.counters["peak_MB"] = peak;
+        state.counters["cpu_ms_per_site"] = programCpu * 1000 / kSites;
+        state.counters["posted"] = posted;
+        state.counters["bare_posted"] = barePosted;
+    }
+}
+BENCHMARK(BM_IndependentRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
