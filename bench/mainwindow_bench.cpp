@@ -30,6 +30,7 @@
 #include "platform/system_actions.h"
 #include "platform/tree_content.h"
 #include "ui_main_window.h"
+#include "window_bench_support.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -50,19 +51,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSites = 5000;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_mainwindow";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        auto* made = new QApplication(argc, argv);
-        installQtPlatform();
-        return made;
-    }();
-    return *instance;
-}
 
 // Nothing is asked and nothing is opened while the benchmarks run.
 class QuietActions final : public SystemActions {
@@ -132,20 +120,6 @@ void copySettingsIntoProgramFolder(const fs::path& folder = programFolder()) {
         return;
     fs::copy_file(folder / "settings.ini", nativePath(settingsFile(folder)),
                   fs::copy_options::overwrite_existing);
-}
-
-// A memory figure of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
-double statusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(field.size())) / 1024;
-    return 0;
-}
-
-double residentMegabytes() {
-    return statusMegabytes("VmRSS:");
 }
 
 struct Program {
@@ -243,16 +217,6 @@ void saveAllSitesAdded(benchmark::State& state) {
     }
     state.counters["dirty_after"] = program.globals.configuration.configDirty ? 1 : 0;
     state.counters["sites"] = kSites;
-}
-
-// The peak resident memory since the last reset, in MB; the kernel resets it on "5" in clear_refs.
-double peakResidentMegabytes() {
-    return statusMegabytes("VmHWM:");
-}
-
-void resetPeakResident() {
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Start-up on many sites. Counters: the resident memory when the process waits for start-up (the

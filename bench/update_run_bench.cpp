@@ -25,6 +25,7 @@
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
 #include "ui_main_window.h"
+#include "window_bench_support.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -53,19 +54,6 @@ constexpr int kSites = 200;
 constexpr int kSitesAtATime = 50;
 constexpr int kArticlesPerSite = 5;
 constexpr std::size_t kArticleBytes = 20 * 1024;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_update_run";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        auto* made = new QApplication(argc, argv);
-        installQtPlatform();
-        return made;
-    }();
-    return *instance;
-}
 
 std::string articleText(int number) {
     std::string text = "article" + std::to_string(number) + " ";
@@ -149,20 +137,6 @@ double processCpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-void resetPeakResident() {
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The longest gap between two ticks of a timer on the user-interface thread while it is alive.
