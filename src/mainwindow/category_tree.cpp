@@ -3,6 +3,7 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/site_editor.h"
 #include "platform/controls.h"
+#include "platform/gbk_characters.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
 #include "platform/system_actions.h"
@@ -49,13 +50,24 @@ void tickRange(const std::vector<TreeItemMarks>& marks, std::vector<int>& states
 }
 
 bool isHostByte(unsigned char byte) {
-    // Bytes from 0x80 are the GBK characters of an internationalised domain name.
-    return std::isalnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte >= 0x80;
+    return std::isalnum(byte) || byte == '-' || byte == '.' || byte == '_';
 }
 
 bool isPathByte(unsigned char byte) {
-    return byte > ' ' && byte != 0x7F &&
+    return byte > ' ' && byte != 0x7F && byte < 0x80 &&
            std::string_view(R"("<>\^`{|})").find(static_cast<char>(byte)) == std::string_view::npos;
+}
+
+// Every one-byte character passes the test; two-byte GBK characters (an internationalised domain name, a
+// Chinese path) always pass, whatever their second byte looks like.
+bool allCharactersPass(std::string_view text, bool (*passes)(unsigned char)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = characterLength(text, at);
+        if (length == 1 && !passes(static_cast<unsigned char>(text[at])))
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 // A host (with an optional port) and an optional path: no text of it can turn the page address into anything
@@ -65,11 +77,11 @@ bool isWebDomain(std::string_view domain) {
     const std::string_view path = domain.substr(host.size());
     const std::string_view name = host.substr(0, host.find(':'));
     const std::string_view port = host.substr(name.size());
-    return !name.empty() && std::all_of(name.begin(), name.end(), isHostByte) &&
+    return !name.empty() && allCharactersPass(name, isHostByte) &&
            (port.empty() ||
             (port.size() > 1 &&
              std::all_of(port.begin() + 1, port.end(), [](unsigned char c) { return std::isdigit(c); }))) &&
-           std::all_of(path.begin(), path.end(), isPathByte);
+           allCharactersPass(path, isPathByte);
 }
 
 std::string controlText(const ControlRegistry& controls, const std::string& name) {

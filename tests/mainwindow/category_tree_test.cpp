@@ -265,6 +265,9 @@ TEST_F(CategoryTreeTest, OnlyAWebAddressIsOpened) {
     const std::vector<Case> cases = {
         {"www.a.cn:8080/cms", true},
         {GBK("中文.cn"), true},
+        // Two-byte characters whose second byte looks like "|" or "\\".
+        {"\xB0\x7C.cn", true},
+        {"a.cn/\xB0\x5C", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"", false},
