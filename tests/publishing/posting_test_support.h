@@ -21,6 +21,7 @@ public:
     PictureServer();
 
     std::string url(const std::string& path) const { return server_.url(path); }
+    int port() const { return server_.port(); }
     int hits(const std::string& path) const;
     static std::string pictureBytes(const std::string& name);
 
