@@ -1,7 +1,7 @@
+#include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/run_window.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/update_run.h"
 

@@ -6,9 +6,9 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
-#include "mainwindow/run_log.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"
+#include "sites/run_log.h"
 
 namespace {
 

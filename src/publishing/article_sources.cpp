@@ -2,12 +2,12 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/text/text_primitives.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/event_pump.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/run_log.h"
+#include "sites/site_list_persistence.h"
 
 #include <filesystem>
 #include <system_error>

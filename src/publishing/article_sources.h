@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/site_record.h"
 #include "publishing/shared_caches.h"
+#include "sites/site_record.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "mainwindow/site_record.h"
 #include "publishing/article_sources.h"
 #include "publishing/run_lock.h"
 #include "publishing/shared_caches.h"
+#include "sites/site_record.h"
 
 #include <atomic>
 #include <functional>

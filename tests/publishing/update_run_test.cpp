@@ -1,18 +1,12 @@
-#include "mainwindow/main_window_harness.h"
+#include "support/update_run_fixture.h"
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_transfer.h"
-#include "mainwindow/main_window_controller.h"
-#include "mainwindow/run_window.h"
-#include "mainwindow/site_list.h"
 #include "platform/code_page.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_text.h"
-#include "publishing/update_run.h"
-#include "stubs/stub_cms.h"
-#include "support/test_support.h"
+#include "sites/site_list.h"
 #include "ui_log_window.h"
-#include "ui_main_window.h"
 
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -54,70 +50,25 @@ struct LogRow {
 };
 
 // The real main window with the run installed on its start button, and the stub CMS its sites log into.
-class UpdateRunTest : public ::testing::Test {
+class UpdateRunTest : public ::testing::Test, protected UpdateRunFixture {
 protected:
-    UpdateRunTest() {
-        setPrompts(&prompts);
-        setSystemActions(&actions);
-        EXPECT_TRUE(replaceFileAtomically(
-            settingsPath(),
-            iniLines({GBK("[基本配置]"), GBK("编辑框同时站点数=5"), GBK("[站点配置]"), GBK("站点数=0")})));
-        globals.settingsStore.open(settingsPath(), SettingsStoreMode::Memory);
-        globals.programFolder = folder.path().string();
-        controller = std::make_unique<MainWindowController>(globals);
-        controller->show();
-        runWindow = std::make_unique<MainRunWindow>(
-            controller->parts(), controller->editor(), controller->shell(), *controller,
-            [this](const std::string& logFileName) { controller->resetLogWindow(logFileName); });
-        cms.start();
-    }
+    UpdateRunTest() : UpdateRunFixture(5) { cms.start(); }
 
-    ~UpdateRunTest() override {
-        globals.run.installControl(nullptr);
-        controller.reset();
-        setPrompts(nullptr);
-        setSystemActions(nullptr);
-    }
-
-    void useStep(ArticleStep step) {
-        run = std::make_unique<UpdateRun>(UpdateRunSetup{globals.siteList, globals.runLog, globals.run,
-                                                         globals.settingsStore, globals.configuration,
-                                                         globals.programFolder, *runWindow},
-                                          std::move(step));
-        globals.run.installControl(run.get());
-    }
-
-    // A stub site under a host name of its own (the worker-thread engine keeps cookies per host), listed and
-    // ticked; its 1-based index.
+    // A stub site, listed and ticked; its 1-based index.
     int addSite(CmsSiteSetup setup = {}, int quota = 3) {
-        static std::atomic<int> made{0};
-        setup.host = "run" + std::to_string(++made) + ".test";
-        hosts.push_back(setup.host + ":" + std::to_string(cms.port()) + ":127.0.0.1");
+        SiteRecord site = stubSiteRecord(cms, std::move(setup), quota);
         setTestHostResolution(hosts);
-        const int stubSite = cms.addSite(setup);
-        SiteRecord site = makeSiteRecord();
-        site.enabled = true;
-        site.domain = cms.domain(stubSite);
-        site.user = setup.user;
-        site.password = setup.password;
-        site.postQuota = quota;
         site.articleFolder = folder.path().string();
         site.fileFilter = "*.none";
         return addRecord(std::move(site));
     }
 
-    int addRecord(SiteRecord site) {
-        appendSites(globals.siteList, controller->parts().siteListBox(), {std::move(site)});
-        return globals.siteList.count();
-    }
+    int addRecord(SiteRecord site) { return addRecords({std::move(site)}); }
 
     void chooseMode(bool independent) {
         (independent ? form().单选框先后独立 : form().单选框同步循环)->setChecked(true);
         form().编辑框循环间隔->setText("0");
     }
-
-    // Presses the start button; the run ends before the press returns.
-    void runToTheEnd() { form().按钮开始更新->click(); }
 
     std::vector<LogRow> rows() const {
         std::vector<LogRow> found;
@@ -153,19 +104,9 @@ protected:
     }
 
     SiteRecord& site(int index) { return *globals.siteList.at(index); }
-    Ui::MainWindow& form() { return controller->mainWindow().form(); }
-    std::string settingsPath() const { return (folder.path() / "settings.ini").string(); }
     std::string caption(QAbstractButton* button) const { return gbkFromQt(button->text()); }
 
-    TemporaryFolder folder;
-    ScriptedPrompts prompts;
-    RecordingActions actions;
-    ProgramGlobals globals;
-    std::unique_ptr<MainWindowController> controller;
-    std::unique_ptr<MainRunWindow> runWindow;
-    std::unique_ptr<UpdateRun> run;
     StubCms cms;
-    std::vector<std::string> hosts;
 };
 
 std::string loggedIn() {
@@ -311,6 +252,36 @@ TEST_F(UpdateRunTest, SecondPressStopsTheWholeRunAfterTheCurrentArticles) {
         EXPECT_EQ(stopping, GBK("正在停止中.."));
         EXPECT_EQ(caption(form().按钮开始更新), GBK("开始站群更新"));
     }
+}
+
+TEST_F(UpdateRunTest, WorkerThatCannotStartIsLoggedAndFinishedWhileTheOthersRun) {
+    const std::system_error noThread(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                     "no thread");
+    int starts = 0;
+    useStep(countingStep, [&](std::function<void()> routine) {
+        if (++starts == 2)
+            throw noThread;
+        return ThreadHandle::start(std::move(routine));
+    });
+    chooseMode(true);
+    const int first = addSite({}, 2);
+    const int unstarted = addSite({}, 2);
+    const int third = addSite({}, 2);
+    // Had the site kept its count, the run would wait for it for ever.
+    QTimer::singleShot(20000, form().按钮开始更新, [] {
+        ADD_FAILURE() << "the run still waits for the site whose worker never started";
+        std::abort();
+    });
+
+    runToTheEnd();
+
+    EXPECT_EQ(messagesOf(unstarted),
+              (std::vector<std::string>{GBK("无法启动站点的更新线程：") + noThread.what(), stoppedWith(0),
+                                        GBK("实际更新 0 篇（设置更新 2 篇，读取文章数 0 篇）")}));
+    EXPECT_TRUE(logged(stoppedWith(2), first));
+    EXPECT_TRUE(logged(stoppedWith(2), third));
+    EXPECT_EQ(runMessages().back().rfind(GBK("总更新了 4 篇文章"), 0), 0u);
+    EXPECT_EQ(caption(form().按钮开始更新), GBK("开始站群更新"));
 }
 
 TEST_F(UpdateRunTest, StopButtonStopsOnlyTheSelectedSite) {
