@@ -16,6 +16,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -298,7 +299,7 @@ std::string fetchBaiduKeywords(const ServiceSettings& services, KeywordCall& cal
     std::string result = lexerWords(services, token, call);
     if (!result.empty()) {
         call.rawReply.clear();
-        // After the line breaks, so an escaped "\n" inside a word is not taken for a line-break item.
+        // Only now: the line-break items are found as the reply spells them, backslash and n.
         result = jsonUnescape(withLineBreakItems(result, call.preview));
         logLine(call, GBK("成功调用百度分词：") + result);
     } else {
