@@ -5,6 +5,8 @@
 #include "mainwindow/run_log.h"
 #include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
+#include "publishing/shared_caches.h"
+#include "publishing/word_sources.h"
 #include "settings/settings_store.h"
 #include "stubs/keyword_service_stub.h"
 #include "stubs/test_certificates.h"
@@ -427,6 +429,26 @@ TEST_F(KeywordServicesTest, BadRepliesGiveNoWordsAndLogTheReply) {
             EXPECT_EQ(view.messages.back(), gbk(service.failure) + made.rawReply);
         }
     }
+}
+
+TEST_F(KeywordServicesTest, AWordFieldInAServiceModeAsksForTheDrawnCountWithTheProgramsSettings) {
+    stub.answer(ServiceRoute::CoreWord, always(coreWords({"one", "two", "three"})));
+    services.coreWordTarget = kSendContent;
+    serviceSettings().replace(services);
+    SiteRecord site = makeSiteRecord();
+    site.keywordMode = static_cast<std::int32_t>(WordSourceMode::Service5118Keywords);
+    site.keywordMin = site.keywordMax = 2;
+    site.tagMode = site.shortTitleMode = static_cast<std::int32_t>(WordSourceMode::LeaveEmpty);
+    RunLock runLock{false};
+    SharedCaches caches{runLock};
+    fillWordFields(site, "title", "body", "", caches, 3);
+    serviceSettings().replace(ServiceSettings());
+
+    EXPECT_EQ(site.articleKeywords, "one,two");
+    EXPECT_EQ(site.articleTags, "");
+    EXPECT_EQ(stub.requests(ServiceRoute::CoreWord).back().body, "txt=body");
+    EXPECT_EQ(view.messages,
+              (std::vector<std::string>{gbk(u8"正在调用5118提词.."), gbk(u8"成功调用5118提词：one,two")}));
 }
 
 TEST(ServiceSettings, ReadFromTheSectionWithDefaultsForWhatItLacks) {
