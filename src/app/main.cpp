@@ -3,6 +3,7 @@
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/service_settings.h"
 #include "publishing/update_run.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
     if (!windows)
         return 1;
+    loadServiceSettings(globals.settingsStore);
     MainRunWindow runWindow(windows->parts(), windows->editor(), windows->shell(), *windows,
                             [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
     UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,

@@ -8,6 +8,8 @@
 #include "foundation/text/text_primitives.h"
 #include "foundation/tree/tree_item_table.h"
 #include "publishing/article_sources.h"
+#include "publishing/keyword_services.h"
+#include "publishing/service_settings.h"
 
 #include <cstddef>
 #include <mutex>
@@ -117,6 +119,7 @@ struct ArticleText {
     const std::string& title;
     const std::string& body;
     const std::string& firstLine;
+    int siteIndex; // for the services' log lines
 };
 
 int drawnCount(const WordField& field) {
@@ -127,6 +130,21 @@ std::string titleStart(const std::string& title) {
     // A fresh seed for each article, kept apart per thread like every clock seeding.
     seedRandomFromClock();
     return leftChars(title, randomInRange(2, 5));
+}
+
+// The service's words with the settings of the moment, copied as one unit.
+std::string serviceWords(WordSourceMode mode, const ArticleText& article, int maxWords) {
+    const ServiceSettings services = serviceSettings().copy();
+    KeywordCall call;
+    call.title = article.title;
+    call.content = article.body;
+    call.maxWords = maxWords;
+    call.siteIndex = article.siteIndex;
+    if (mode == WordSourceMode::BaiduLexer)
+        return fetchBaiduKeywords(services, call);
+    if (mode == WordSourceMode::IflytekKeywords)
+        return fetchIflytekKeywords(services, call);
+    return fetch5118Keywords(services, call);
 }
 
 std::string wordsByMode(SiteRecord& site, const WordField& field, WordList& list,
@@ -145,7 +163,7 @@ std::string wordsByMode(SiteRecord& site, const WordField& field, WordList& list
     case WordSourceMode::BaiduLexer:
     case WordSourceMode::IflytekKeywords:
     case WordSourceMode::Service5118Keywords:
-        return {};
+        return serviceWords(static_cast<WordSourceMode>(field.mode), article, drawnCount(field));
     case WordSourceMode::MatchingWords:
         return pickMatchingWords(list.allLines(), article.title + article.body, drawnCount(field));
     case WordSourceMode::TitleTwoToFiveChars:
@@ -239,8 +257,8 @@ std::string pickMatchingWords(const std::vector<std::string>& list, const std::s
 }
 
 void fillWordFields(SiteRecord& site, const std::string& title, const std::string& body,
-                    const std::string& firstLine, SharedCaches& caches) {
-    const ArticleText article{title, body, firstLine};
+                    const std::string& firstLine, SharedCaches& caches, int siteIndex) {
+    const ArticleText article{title, body, firstLine, siteIndex};
     for (TextListKind kind : {TextListKind::Keywords, TextListKind::Tags, TextListKind::ShortTitles})
         fillWordField(site, kind, article, caches);
     fillAuthor(site, caches);

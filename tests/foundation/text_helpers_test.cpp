@@ -97,6 +97,27 @@ TEST(RightChars, TakesLastCharactersWithoutCuttingOne) {
     expectCuts(rightChars, cases);
 }
 
+TEST(LeftBytesWholeChars, StopsBeforeACharacterTheLimitWouldSplit) {
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"abcd", 2, "ab"},
+        {"ab", 5, "ab"},
+        {"ab", 0, ""},
+        {"a" + kZhongWen, 2, "a"},
+        {"a" + kZhongWen, 3, "a" + hexBytes("D6 D0")},
+        {kHead + kHair, 3, kHead}, // a second byte below 0x80 is not a character start
+        {hexBytes("80 FF") + "a", 2, hexBytes("80 FF")},
+        {"a" + hexBytes("D6"), 2, "a" + hexBytes("D6")}, // a lead byte at the very end stands alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toHex(leftBytesWholeChars(c.text, c.maxBytes)), toHex(c.expected))
+            << toHex(c.text) << " max " << c.maxBytes;
+}
+
 TEST(SingleByteCharacters, CountAloneAndLeaveTheMarkerAfterThemWhole) {
     for (const std::string& single : kSingleHighBytes) {
         for (const std::string& delimiter : kDelimitersAfterSingleByte) {

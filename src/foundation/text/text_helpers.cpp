@@ -157,6 +157,17 @@ std::string rightChars(std::string_view text, int n, int lineBreakMode) {
     return std::string(text.substr(begin));
 }
 
+std::string_view leftBytesWholeChars(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + characterLength(text, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 std::string batchReplace(std::string_view text, std::string_view searchList, std::string_view replacementList,
                          bool caseSensitive, bool reuseFirstReplacement, std::string_view separator,
                          int count) {

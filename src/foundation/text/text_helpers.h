@@ -18,6 +18,10 @@ std::string leftChars(std::string_view text, int n, int lineBreakMode = 1);
 // one is never cut.
 std::string rightChars(std::string_view text, int n, int lineBreakMode = 1);
 
+// The longest start of the text that holds at most maxBytes bytes and ends between two characters, so that a
+// byte limit never splits a double-byte character.
+std::string_view leftBytesWholeChars(std::string_view text, std::size_t maxBytes);
+
 // Replaces search item i by replacement item i, item after item; both lists are split by the separator ("|"
 // also when it is given empty); count 0 or below replaces every occurrence.
 std::string batchReplace(std::string_view text, std::string_view searchList,
