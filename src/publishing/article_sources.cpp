@@ -65,6 +65,17 @@ TextListFields textListFields(SiteRecord& site, TextListKind kind) {
     return {site.keywordData, site.keywordLines, site.keywordCount, site.keywordPicker};
 }
 
+std::string drawListEntry(SiteRecord& site, TextListKind kind, const SharedCaches& caches) {
+    TextListFields list = textListFields(site, kind);
+    const std::int32_t line = list.picker.draw(1, list.count);
+    const std::int32_t entry = site.listCacheEntry[static_cast<std::size_t>(kind)];
+    if (entry != 0)
+        return caches.listLine(entry, line).value_or(std::string());
+    if (line < 1 || static_cast<std::size_t>(line) > list.lines.size())
+        return {};
+    return list.lines[static_cast<std::size_t>(line) - 1];
+}
+
 bool isFileSource(const std::string& listData) {
     return fileExists(listData);
 }

@@ -20,6 +20,10 @@ struct TextListFields {
 };
 TextListFields textListFields(SiteRecord& site, TextListKind kind);
 
+// The next entry of a list kind 0 to 6 by the kind's picker: a line of the site's shared list file when it
+// has one (read under the run's lock, copied), else of its own lines; empty when the list has none.
+std::string drawListEntry(SiteRecord& site, TextListKind kind, const SharedCaches& caches);
+
 // A list's setting is a file source when the whole text names an existing path; otherwise it is the list.
 bool isFileSource(const std::string& listData);
 
