@@ -37,8 +37,7 @@ void insertBodyWords(SiteRecord& site, const SharedCaches& caches, std::string& 
         return;
     if (!tags.empty()) {
         bodyWords = nonEmptyTags(tags);
-        if (!bodyWords.empty())
-            body = insertWordsAtRandom(body, {}, 0, bodyWords, true);
+        body = insertWordsAtRandom(body, {}, 0, bodyWords, true);
         return;
     }
     const int n = randomInRange(site.bodyInsertMin, site.bodyInsertMax);
@@ -95,8 +94,12 @@ std::string insertWordsAtRandom(std::string_view text, std::string_view word, in
     placements.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         pumpEvents();
+        const std::string_view next = words.empty() ? word : words[static_cast<std::size_t>(i)];
+        // An empty word would still bring the space that parts it from Latin text.
+        if (next.empty())
+            continue;
         const int drawn = characters == 0 ? 0 : picker.draw(1, characters);
-        placements.push_back(places.place(drawn, words.empty() ? word : words[static_cast<std::size_t>(i)]));
+        placements.push_back(places.place(drawn, next));
     }
     std::stable_sort(placements.begin(), placements.end(),
                      [](const auto& a, const auto& b) { return a.after < b.after; });

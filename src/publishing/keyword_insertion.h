@@ -10,7 +10,8 @@
 // Puts words into a text at random places (see InsertionPlaces for where a word may go): each entry of the
 // list once when it has entries, otherwise the word count times (at least once). The places are drawn without
 // repetition until every one was drawn; words drawn for one place follow each other in the order drawn.
-// Markup is kept whole for bodies and summaries, not for titles. An empty text stays empty.
+// Markup is kept whole for bodies and summaries, not for titles. An empty text stays empty; an empty word
+// goes nowhere.
 std::string insertWordsAtRandom(std::string_view text, std::string_view word, int count,
                                 const std::vector<std::string>& words, bool keepMarkupWhole);
 

@@ -146,6 +146,9 @@ TEST(InsertWordsAtRandom, EachListEntryOnceOrTheWordCountTimes) {
     EXPECT_EQ(occurrences(insertWordsAtRandom(text, kWord(), 4, {}, true), kWord()), 4);
     EXPECT_EQ(occurrences(insertWordsAtRandom(text, kWord(), 0, {}, true), kWord()), 1);
     EXPECT_EQ(insertWordsAtRandom("", kWord(), 3, words, true), "");
+    // After a Latin letter an empty word would leave its space behind.
+    EXPECT_EQ(insertWordsAtRandom("abc", "", 3, {}, true), "abc");
+    EXPECT_EQ(insertWordsAtRandom("abc", "", 0, {"", ""}, true), "abc");
 }
 
 TEST(InsertWordsAtRandom, WordsAtOnePlaceFollowInTheOrderMade) {
@@ -226,6 +229,11 @@ TEST_F(InsertKeywords, OneWordRepeatedOrANewWordEachTime) {
 TEST_F(InsertKeywords, NoBodyWordsDrawnLeavesTheBody) {
     site.bodyInsert = true;
     run();
+    EXPECT_EQ(body, GBK("正文内容"));
+    EXPECT_TRUE(bodyWords.empty());
+
+    bodyWords = {"untouched"};
+    run(",,");
     EXPECT_EQ(body, GBK("正文内容"));
     EXPECT_TRUE(bodyWords.empty());
 }
