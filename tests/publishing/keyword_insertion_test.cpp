@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <set>
 
 namespace {
@@ -129,6 +130,26 @@ TEST(InsertionPlaces, WordsGoInAtCharacterBoundariesOnly) {
         for (int drawn = 1; drawn <= places.characterCount(); ++drawn) {
             const std::size_t at = places.byteAt(places.place(drawn, kWord()).after);
             EXPECT_TRUE(at == 0 || std::find(ends.begin(), ends.end(), at) != ends.end()) << drawn;
+        }
+    }
+}
+
+TEST(InsertionPlaces, AnyBytesGivePlacesInsideTheText) {
+    // Bytes that start or end markup, runs and characters, 0x80 and 0xFF among them.
+    const std::string alphabet = std::string("<>&;#x!-/ a1.\r\n") + hexBytes("80 FF D6 D0 EE 5E");
+    std::mt19937 generator(15);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const auto length = std::uniform_int_distribution<int>(1, 24)(generator);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(generator)];
+        const std::vector<std::size_t> ends = characterEnds(text);
+        const InsertionPlaces places(text, round % 2 == 0);
+        for (int drawn = 1; drawn <= places.characterCount(); ++drawn) {
+            const int after = places.place(drawn, kWord()).after;
+            ASSERT_GE(after, 0) << toHex(text);
+            ASSERT_LE(after, places.characterCount()) << toHex(text);
+            ASSERT_EQ(places.byteAt(after), after == 0 ? 0 : ends[static_cast<std::size_t>(after) - 1]);
         }
     }
 }
