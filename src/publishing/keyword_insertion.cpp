@@ -20,18 +20,19 @@ std::vector<std::string> nonEmptyTags(const std::string& tags) {
 }
 
 // n entries drawn from the kind's list: a new one each time, or the first one alone.
-std::vector<std::string> drawWords(SiteRecord& site, TextListKind kind, const SharedCaches& caches, int n,
+std::vector<std::string> drawWords(SiteRecord& site, TextListKind kind, SharedCaches& caches, int n,
                                    bool newWordEach) {
+    WordList list(site, kind, caches);
     std::vector<std::string> words;
     for (int i = 1; i <= n; ++i) {
         pumpEvents();
         if (newWordEach || i == 1)
-            words.push_back(drawListEntry(site, kind, caches));
+            words.push_back(list.drawLine());
     }
     return words;
 }
 
-void insertBodyWords(SiteRecord& site, const SharedCaches& caches, std::string& body, const std::string& tags,
+void insertBodyWords(SiteRecord& site, SharedCaches& caches, std::string& body, const std::string& tags,
                      std::vector<std::string>& bodyWords) {
     if (!site.bodyInsert || (site.bodyInsertCount == 0 && tags.empty()))
         return;
@@ -48,7 +49,7 @@ void insertBodyWords(SiteRecord& site, const SharedCaches& caches, std::string& 
                                       : insertWordsAtRandom(body, bodyWords.front(), n, {}, true);
 }
 
-void appendTailWords(SiteRecord& site, const SharedCaches& caches, std::string& body) {
+void appendTailWords(SiteRecord& site, SharedCaches& caches, std::string& body) {
     if (!site.tailInsert || site.tailInsertCount == 0)
         return;
     const int n = randomInRange(site.tailInsertMin, site.tailInsertMax);
@@ -61,12 +62,12 @@ void appendTailWords(SiteRecord& site, const SharedCaches& caches, std::string& 
     }
 }
 
-void insertTitleWord(SiteRecord& site, const SharedCaches& caches, std::string& title) {
+void insertTitleWord(SiteRecord& site, SharedCaches& caches, std::string& title) {
     if (!site.titleInsert || site.titleInsertCount == 0)
         return;
     if (randomInRange(1, 100) > site.titleInsertChance)
         return;
-    const std::string word = drawListEntry(site, TextListKind::TitleInsertWords, caches);
+    const std::string word = WordList(site, TextListKind::TitleInsertWords, caches).drawLine();
     switch (site.titleInsertMode) {
     case kBeforeTitle:
         title = word + site.titleInsertSeparator + title;
@@ -116,7 +117,7 @@ std::string insertWordsAtRandom(std::string_view text, std::string_view word, in
     return result;
 }
 
-void insertKeywords(SiteRecord& site, const SharedCaches& caches, std::string& title, std::string& body,
+void insertKeywords(SiteRecord& site, SharedCaches& caches, std::string& title, std::string& body,
                     const std::string& tags, std::vector<std::string>& bodyWords) {
     insertBodyWords(site, caches, body, tags, bodyWords);
     appendTailWords(site, caches, body);

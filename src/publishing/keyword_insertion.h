@@ -19,5 +19,5 @@ std::string insertWordsAtRandom(std::string_view text, std::string_view word, in
 // tags instead of the site's list when tags is not empty), words or article blocks after the body, and by
 // chance a word in the title. bodyWords receives the words the body got, for the summary; it is left alone
 // when the body insertion does not run. Draws advance the site's pickers, so words go round across articles.
-void insertKeywords(SiteRecord& site, const SharedCaches& caches, std::string& title, std::string& body,
+void insertKeywords(SiteRecord& site, SharedCaches& caches, std::string& title, std::string& body,
                     const std::string& tags, std::vector<std::string>& bodyWords);
