@@ -154,7 +154,7 @@ TEST_P(ArticlePostingTest, TheBodyWordsGoIntoTheSummaryWhenTheSiteAsks) {
         std::string body = "<p>x</p>";
         ArticlePictures pictures(site, accessMethod());
         ASSERT_TRUE(post(site, "t", body, pictures, gbkText(u8"<p>中文字</p>"), {word})) << reply;
-        const std::string& form = posts().back().body;
+        const std::string form = posts().back().body;
         const std::string summary = form.substr(form.rfind("&desc=") + 6);
         EXPECT_NE(form.find("&seo_desc=" + summary + "&"), std::string::npos) << form;
         if (intoSummary)
