@@ -12,7 +12,6 @@
 #include "publishing/service_settings.h"
 
 #include <cstddef>
-#include <mutex>
 #include <string_view>
 
 namespace {
@@ -67,43 +66,6 @@ WordField wordField(SiteRecord& site, TextListKind kind) {
         return {site.articleKeywords, site.keywordMode, site.keywordMin, site.keywordMax};
     }
 }
-
-// A site's list of one kind: its own lines, or the shared list file its cache entry names.
-class WordList {
-public:
-    WordList(SiteRecord& site, TextListKind kind, SharedCaches& caches)
-        : fields_(textListFields(site, kind)), entry_(site.listCacheEntry[static_cast<std::size_t>(kind)]),
-          caches_(caches) {}
-
-    std::int32_t count() const { return fields_.count; }
-
-    std::string line(std::int32_t number) const {
-        if (entry_ != 0)
-            return caches_.listLine(entry_, number).value_or(std::string());
-        const auto index = static_cast<std::size_t>(number - 1);
-        return index < fields_.lines.size() ? fields_.lines[index] : std::string();
-    }
-
-    // Each entry once before any comes again, across the articles of the run.
-    std::string drawLine() { return line(fields_.picker.draw(1, fields_.count)); }
-
-    std::vector<std::string> allLines() const {
-        if (entry_ == 0)
-            return fields_.lines;
-        std::vector<std::string> lines;
-        lines.reserve(static_cast<std::size_t>(fields_.count));
-        // One hold for the whole list rather than one per line.
-        std::lock_guard hold(caches_.runLock());
-        for (std::int32_t number = 1; number <= fields_.count; ++number)
-            lines.push_back(line(number));
-        return lines;
-    }
-
-private:
-    TextListFields fields_;
-    std::int32_t entry_;
-    SharedCaches& caches_;
-};
 
 std::string drawnWords(WordList& list, int n) {
     std::string words;

@@ -141,6 +141,34 @@ std::string leftChars(std::string_view text, int n, int lineBreakMode) {
     return std::string(text.substr(0, lengthOfChars(text, n, lineBreakMode)));
 }
 
+std::vector<std::size_t> characterEnds(std::string_view text) {
+    CharacterCounter counter(1);
+    std::vector<std::size_t> ends;
+    ends.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (counter.completes(text, i))
+            ends.push_back(i + 1);
+    return ends;
+}
+
+std::string midChars(std::string_view text, int start, int count) {
+    if (count < 1)
+        return {};
+    const int skipped = std::max(start, 1) - 1;
+    CharacterCounter counter(1);
+    int counted = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!counter.completes(text, i))
+            continue;
+        if (++counted == skipped)
+            begin = i + 1;
+        else if (counted - skipped == count)
+            return std::string(text.substr(begin, i + 1 - begin));
+    }
+    return counted > skipped ? std::string(text.substr(begin)) : std::string();
+}
+
 // Counted from the start like leftChars, so a second byte below 0x80 is never taken for a character of its
 // own.
 std::string rightChars(std::string_view text, int n, int lineBreakMode) {
