@@ -3,6 +3,9 @@
 #include "mainwindow/program_start.h"
 #include "mainwindow/run_window.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/category_read_view.h"
+#include "publishing/category_reader.h"
+#include "publishing/failure_record.h"
 #include "publishing/update_run.h"
 
 #include <QApplication>
@@ -22,7 +25,11 @@ int main(int argc, char** argv) {
                    globals.configuration, globals.programFolder, runWindow},
                   finishingArticleStep);
     globals.run.installControl(&run);
+    MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
+    CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
+    windows->installCategoryReader(&categoryReader);
     const int exitCode = QApplication::exec();
+    windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;
 }

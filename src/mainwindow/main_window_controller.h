@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/category_read_control.h"
 #include "mainwindow/list_buttons.h"
 #include "mainwindow/log_window.h"
 #include "mainwindow/main_window.h"
@@ -34,6 +35,9 @@ public:
     SiteListOperations& siteListOperations() { return siteListOperations_; }
     MainWindowShell& shell() { return shell_; }
 
+    // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
+    void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
 
@@ -66,4 +70,5 @@ private:
     MainWindowShell shell_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
+    CategoryReadControl* categoryReader_ = nullptr;
 };

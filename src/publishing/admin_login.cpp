@@ -31,7 +31,7 @@ std::string loginForm(const SiteRecord& site) {
 bool adminLogin(SiteRecord& site, AccessMethod accessMethod, const std::string& failureRecordPath) {
     HttpRequestOptions options;
     options.postText = loginForm(site);
-    options.charsetMode = isUtf8Site(site) ? kCharsetUtf8 : 1;
+    options.charsetMode = cmsReplyCharset(site);
     options.referer = kLoginReferer;
     options.extraHeaders = "X-Requested-With: XMLHttpRequest";
     const std::string reply =

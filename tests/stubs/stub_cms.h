@@ -30,6 +30,8 @@ struct CmsFaults {
     std::size_t garbageBytes = 4096;
     int serverErrors = 0;               // a 500 with a short error page
     std::chrono::milliseconds delay{0}; // before every reply
+    int replacedCategoryPages = 0;      // the category page answers with categoryPageText (UTF-8)
+    std::string categoryPageText;
 };
 
 struct CmsCategory {
@@ -56,6 +58,9 @@ struct CmsSiteSetup {
         {1, "news", 1, true}, {2, "local", 2, true}, {3, "pages", 1, false}};
     CmsFaults faults;
 };
+
+// The admin's category list page for the categories (UTF-8).
+std::string cmsCategoryPage(const std::vector<CmsCategory>& categories);
 
 // One request as it arrived.
 struct CmsRequest {
