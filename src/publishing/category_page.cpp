@@ -102,7 +102,7 @@ std::vector<TreeViewItem> categoryTreeItems(const std::vector<CategoryRow>& rows
         const int image = row.articleModel ? 0 : kGreyImage;
         const int checkState = !row.articleModel ? kBoxlessState : (tickedIds.contains(row.id) ? 1 : 0);
         items.push_back({hasParent ? openRows.back().second : -1,
-                         row.name + "[" + std::to_string(row.id) + "]", image, image, row.id, false, false,
+                         row.name + "[" + std::to_string(row.id) + "]", image, image, row.id, false, true,
                          checkState});
         openRows.emplace_back(row.level, static_cast<int>(items.size()) - 1);
     }

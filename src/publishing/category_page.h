@@ -20,8 +20,8 @@ struct CategoryRow {
 // id is not a positive number are left out. A table inside an HTML comment is no table.
 std::vector<CategoryRow> readCategoryRows(std::string_view page);
 
-// The category tree's items for the rows: each row under the nearest earlier row one level up, at the top
-// when a shallower row comes first; a category of another model grey and without a box, an article category
-// ticked when its id is one of tickedIds.
+// The category tree's items for the rows, expanded so that every category is in view to be ticked: each row
+// under the nearest earlier row one level up, at the top when a shallower row comes first; a category of
+// another model grey and without a box, an article category ticked when its id is one of tickedIds.
 std::vector<TreeViewItem> categoryTreeItems(const std::vector<CategoryRow>& rows,
                                             const std::set<std::int32_t>& tickedIds);

@@ -150,6 +150,7 @@ TEST(CategoryPageTest, TreeItemsNestByLevelAndKeepTicksOfArticleCategories) {
         EXPECT_EQ(items[i].text, rows[i].name + "[" + std::to_string(rows[i].id) + "]");
         EXPECT_EQ(items[i].image, rows[i].articleModel ? 0 : 1);
         EXPECT_EQ(items[i].selectedImage, items[i].image);
+        EXPECT_TRUE(items[i].expanded);
     }
 }
 
