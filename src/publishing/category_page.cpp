@@ -30,12 +30,15 @@ std::string withoutComments(std::string_view page) {
     return kept;
 }
 
+// The text after the first start marker up to the end marker after it, or to its end without one; the
+// markers are looked for at character starts only.
 std::string_view between(std::string_view text, std::string_view start, std::string_view end) {
-    const std::size_t at = text.find(start);
-    if (at == std::string_view::npos)
+    const int at = findText(text, start);
+    if (at < 1)
         return {};
-    const std::string_view rest = text.substr(at + start.size());
-    return rest.substr(0, rest.find(end));
+    const std::size_t from = static_cast<std::size_t>(at - 1) + start.size();
+    const int stop = findText(text, end, static_cast<int>(from) + 1);
+    return text.substr(from, stop < 1 ? std::string_view::npos : static_cast<std::size_t>(stop - 1) - from);
 }
 
 std::string_view openingTag(std::string_view element) {

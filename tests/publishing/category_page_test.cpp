@@ -77,6 +77,8 @@ TEST(CategoryPageTest, LevelComesFromTheIndentOfTheNameCell) {
                  {indented(50), 3},
                  {indented(-30), 1},
                  {"<span>no width</span>", 1},
+                 // "w" as the second byte of a character starts no marker.
+                 {"<span>" + hexBytes("81") + "width:75px</span>", 1},
                  {"<span style=\"width:2147483647px\"></span>", 85899346}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.span);
