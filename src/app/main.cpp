@@ -8,6 +8,7 @@
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "tools/batch_tools_window.h"
 
 #include <QApplication>
 
@@ -30,7 +31,15 @@ int main(int argc, char** argv) {
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
+    BatchToolsOpener batchTools(windows->mainWindow(),
+                                {.main = windows->parts(),
+                                 .editor = windows->editor(),
+                                 .run = globals.run,
+                                 .categoryReader = &categoryReader,
+                                 .loginFailurePath = loginFailureRecordPath(globals.programFolder)});
+    windows->installBatchToolsOpener([&batchTools] { batchTools.open(); });
     const int exitCode = QApplication::exec();
+    windows->installBatchToolsOpener(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;

@@ -50,5 +50,9 @@ void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
                      [&buttons] { buttons.editReplacementImages(); });
     const ControlHandle owner = window.controls().windowHandle();
     QObject::connect(form.图片疑点说明, &QToolButton::clicked, [owner] { showHelpText(owner); });
-    new LeftPressFilter(*form.链接疑点说明, [owner] { showHelpText(owner); });
+    onLeftPress(*form.链接疑点说明, [owner] { showHelpText(owner); });
+}
+
+void onLeftPress(QWidget& link, std::function<void()> action) {
+    new LeftPressFilter(link, std::move(action));
 }

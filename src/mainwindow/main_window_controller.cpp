@@ -94,6 +94,12 @@ void MainWindowController::wireMainWindow() {
         if (categoryReader_)
             categoryReader_->readCategoryList(false);
     });
+    const auto openBatchTools = [this] {
+        if (openBatchTools_)
+            openBatchTools_();
+    };
+    QObject::connect(form.图片框批处理, &QToolButton::clicked, openBatchTools);
+    onLeftPress(*form.超级链接框批处理, openBatchTools);
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);

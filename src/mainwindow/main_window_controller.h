@@ -11,6 +11,7 @@
 #include "sites/category_read_control.h"
 #include "sites/run_log.h"
 
+#include <functional>
 #include <memory>
 
 class QSystemTrayIcon;
@@ -37,6 +38,9 @@ public:
 
     // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
     void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+    // Reached by "图片框批处理" and "超级链接框批处理"; none until the start-up installs it, they then do
+    // nothing.
+    void installBatchToolsOpener(std::function<void()> open) { openBatchTools_ = std::move(open); }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
@@ -71,4 +75,5 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
     CategoryReadControl* categoryReader_ = nullptr;
+    std::function<void()> openBatchTools_;
 };

@@ -52,6 +52,8 @@ public:
     int shownSiteIndex() const { return shownSiteIndex_; }
     void setShownSiteIndex(int index) { shownSiteIndex_ = index; }
     const std::string& shownSiteFingerprint() const { return shownSiteFingerprint_; }
+    // What the editor shows now counts as the shown site's stored state.
+    void markShownSiteUnchanged() { shownSiteFingerprint_ = editorFingerprint(parts_); }
     CategoryTree& categoryTree() { return categoryTree_; }
 
 private:

@@ -62,6 +62,10 @@ void UpdateRun::toggleUpdateRun(bool fromScheduler) {
         setup_.state.stopAllFlag = 1;
         return;
     }
+    if (setup_.state.batchJobActive) {
+        refuseStartDuringBatchJob(fromScheduler);
+        return;
+    }
     // A worker of the last run may still be ending: no two runs ever share the caches or the log.
     setup_.state.joinWorkers();
     startRun();
@@ -75,6 +79,15 @@ void UpdateRun::toggleUpdateRun(bool fromScheduler) {
     window.setShown(GBK("按钮停止更新"), false);
     window.setCaption(startButton(), GBK("开始站群更新"));
     endRun(fromScheduler, posted, nowMs() - startMs_);
+}
+
+// The batch job shows and stores sites of the list one after the other, which a run must not see half done.
+void UpdateRun::refuseStartDuringBatchJob(bool fromScheduler) {
+    const std::string& refusal = GBK("批处理工具正在执行任务，结束或停止后才能开始站群更新");
+    if (fromScheduler)
+        writeLogLine(GBK("计划任务未能开始站群更新：") + refusal);
+    else
+        setup_.window.showMessage(refusal);
 }
 
 void UpdateRun::startRun() {

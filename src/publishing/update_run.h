@@ -40,6 +40,7 @@ public:
     void stopSelectedSite() override;
 
 private:
+    void refuseStartDuringBatchJob(bool fromScheduler);
     void startRun();
     void endRun(bool fromScheduler, int posted, std::int64_t elapsedMs);
     void launchSites();

@@ -21,6 +21,8 @@ class UpdateRunState {
 public:
     // Non-zero stops the whole run: the workers check it between their steps.
     std::atomic<int> stopAllFlag{0};
+    // A job of the batch tools runs over the site list: no run starts under it.
+    std::atomic<bool> batchJobActive{false};
 
     // A site worker of the run, waited for when the run is stopped.
     void addWorker(ThreadHandle worker);
