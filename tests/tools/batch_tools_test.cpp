@@ -170,8 +170,8 @@ TEST_F(BatchToolsTest, ImportAddsEveryAcceptedLineAndListsTheRefusedOnes) {
     EXPECT_EQ(site(1).articleFolder, "/arts");
     EXPECT_EQ(site(1).fileEncoding, 2);
     EXPECT_EQ(site(1).rewriteType, 1);
-    // Fields left out keep what the editor showed: the line before's.
-    EXPECT_EQ(site(2).password, "p1");
+    // Fields left out keep what the editor showed: what the lines before wrote, a refused one's too.
+    EXPECT_EQ(site(2).password, "p2");
     EXPECT_EQ(site(2).encoding, 1);
     EXPECT_EQ(site(2).articleFolder, "/arts");
     // Numbers that name no item give the first one.
