@@ -5,9 +5,9 @@
 #include <atomic>
 #include <string>
 
-// A network job of the batch tools run over many sites: the tools choose the sites, log into each once through
-// a one-off record with a session of its own, and hand the logged-in record to the job, which talks to that
-// site's administration through it.
+// A network job of the batch tools run over many sites: the tools choose the sites, log into each once
+// through a one-off record with a session of its own, and hand the logged-in record to the job, which talks
+// to that site's administration through it.
 class BatchSiteJob {
 public:
     virtual ~BatchSiteJob() = default;

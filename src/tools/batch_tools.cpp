@@ -44,12 +44,9 @@ const std::string& copyButton() {
 // Every job button with the caption it shows while idle.
 const std::map<std::string, std::string>& idleCaptions() {
     static const std::map<std::string, std::string> captions = {
-        {importButton(), GBK("批量导入站点")},
-        {readButton(), GBK("批量读取已有站点的栏目列表")},
-        {copyButton(), GBK("复制站点配置")},
-        {GBK("按钮创建栏目"), GBK("批量创建栏目")},
-        {GBK("按钮删除栏目"), GBK("批量删除栏目")},
-        {GBK("按钮删除文章"), GBK("批量删除文章")},
+        {importButton(), GBK("批量导入站点")},      {readButton(), GBK("批量读取已有站点的栏目列表")},
+        {copyButton(), GBK("复制站点配置")},        {GBK("按钮创建栏目"), GBK("批量创建栏目")},
+        {GBK("按钮删除栏目"), GBK("批量删除栏目")}, {GBK("按钮删除文章"), GBK("批量删除文章")},
     };
     return captions;
 }
@@ -151,7 +148,8 @@ private:
 };
 
 void BatchTools::onWindowCreated() {
-    processWindowControls(setup_.main.settings, setup_.controls, {.load = true, .section = batchToolsSection()});
+    processWindowControls(setup_.main.settings, setup_.controls,
+                          {.load = true, .section = batchToolsSection()});
     applyCategoryModeRule();
     fingerprint_ = fingerprintWindowControls(setup_.controls);
 }
@@ -209,7 +207,8 @@ bool BatchTools::showChosenSite(BatchSiteChoice choice, int item) {
     return true;
 }
 
-void BatchTools::runEditorJob(const std::string& button, const std::function<std::string(int count)>& progress,
+void BatchTools::runEditorJob(const std::string& button,
+                              const std::function<std::string(int count)>& progress,
                               const std::function<bool()>& work) {
     const BatchSiteChoice choice = siteChoice();
     int count = 0;

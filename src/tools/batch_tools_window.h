@@ -20,7 +20,7 @@ struct BatchToolsLinks {
     SiteEditor& editor;
     UpdateRunState& run;
     CategoryReadControl* categoryReader = nullptr;
-    std::string loginFailurePath;
+    std::string loginFailurePath{};
     // Open the two text tools with the batch tools window as owner; none leaves their buttons doing nothing.
     std::function<void(QWidget& owner)> openPinyinConverter{};
     std::function<void(QWidget& owner)> openRandomText{};

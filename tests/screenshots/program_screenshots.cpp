@@ -11,6 +11,7 @@
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
+#include "tools/batch_tools_window.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>
@@ -112,6 +113,19 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
            saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
 }
 
+// The batch tools window as the top strip's batch picture opens it.
+bool saveBatchToolsShot(MainWindowController& windows, ProgramGlobals& globals, const QDir& folder) {
+    BatchToolsOpener opener(windows.mainWindow(), {.main = windows.parts(), .editor = windows.editor(),
+                                                   .run = globals.run});
+    windows.installBatchToolsOpener([&opener] { opener.open(); });
+    windows.mainWindow().form().图片框批处理->click();
+    QApplication::processEvents();
+    const bool saved = opener.window() && saveShot(*opener.window(), folder, "batch_tools.png");
+    windows.installBatchToolsOpener(nullptr);
+    delete opener.window();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +151,8 @@ int main(int argc, char** argv) {
                            saveShot(*logWindow, pictures, "log_window.png") &&
                            saveCategoryTreeShot(*windows, pictures) &&
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
-                           saveCategoryReadShot(*windows, globals.programFolder, pictures);
+                           saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
+                           saveBatchToolsShot(*windows, globals, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

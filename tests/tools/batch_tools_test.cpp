@@ -53,7 +53,8 @@ class BatchToolsTest : public ::testing::Test, protected UpdateRunFixture {
 protected:
     BatchToolsTest() : UpdateRunFixture(5) {
         cms.start();
-        view = std::make_unique<MainCategoryReadView>(controller->parts(), controller->editor().categoryTree());
+        view =
+            std::make_unique<MainCategoryReadView>(controller->parts(), controller->editor().categoryTree());
         reader = std::make_unique<CategoryReader>(*view, loginFailureRecordPath(globals.programFolder));
         controller->installCategoryReader(reader.get());
         opener = std::make_unique<BatchToolsOpener>(
@@ -287,8 +288,8 @@ TEST_F(BatchToolsTest, NetworkJobLogsIntoEveryChosenSiteWithTheSiteListLockedMea
     EXPECT_EQ(seen.caption, site(good).domain + GBK(" 登录中..."));
     ASSERT_EQ(dialogTexts.size(), 1u);
     EXPECT_EQ(dialogCaptions[0], GBK("全部完成！"));
-    EXPECT_EQ(dialogTexts[0],
-              site(good).domain + GBK(" 完成") + "\r\n" + site(refused).domain + GBK(" 登录失败") + "\r\nend");
+    EXPECT_EQ(dialogTexts[0], site(good).domain + GBK(" 完成") + "\r\n" + site(refused).domain +
+                                  GBK(" 登录失败") + "\r\nend");
     EXPECT_TRUE(form().分组框网站列表->isEnabled());
     EXPECT_TRUE(batch().按钮批量导入->isEnabled());
     EXPECT_FALSE(globals.run.batchJobActive.load());
