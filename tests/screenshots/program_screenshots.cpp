@@ -115,8 +115,8 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
 
 // The batch tools window as the top strip's batch picture opens it.
 bool saveBatchToolsShot(MainWindowController& windows, ProgramGlobals& globals, const QDir& folder) {
-    BatchToolsOpener opener(windows.mainWindow(), {.main = windows.parts(), .editor = windows.editor(),
-                                                   .run = globals.run});
+    BatchToolsOpener opener(windows.mainWindow(),
+                            {.main = windows.parts(), .editor = windows.editor(), .run = globals.run});
     windows.installBatchToolsOpener([&opener] { opener.open(); });
     windows.mainWindow().form().图片框批处理->click();
     QApplication::processEvents();
