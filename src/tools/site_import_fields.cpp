@@ -58,15 +58,13 @@ void writeField(Control& control, FieldKind kind, const std::string& value) {
 } // namespace
 
 std::string siteImportPrompt() {
-    return GBK(
-        "一行一个站点配置，每个站点配置的不同参数以‘|’隔开\r\n"
-        "\r\n"
-        "格式：域名|用户|密码|编码|使用HTTPS发布|文章目录|文件过滤|文件编码|更新数量|每篇间隔秒1|"
-        "每篇间隔秒2|删除已更新文章|文章首行当标题|加网页段落标签|伪原创类型\r\n"
-        "例子：www.example.com|admin|password|0|假|/home/user/articles|*.*|0|0|0.01|0.03|假|假|假|0\r\n"
-        "\r\n"
-        "（没有提供设置的参数将沿用主界面的当前设定值；复选框的值，打勾为‘真’，不打勾为‘假’；弹出框的值，"
-        "从 0 开始按顺序；导入期间请不要操作主界面）");
+    return GBK("一行一个站点配置，每个站点配置的不同参数以‘|’隔开") + "\r\n\r\n" +
+           GBK("格式：域名|用户|密码|编码|使用HTTPS发布|文章目录|文件过滤|文件编码|更新数量|每篇间隔秒1|") +
+           GBK("每篇间隔秒2|删除已更新文章|文章首行当标题|加网页段落标签|伪原创类型") + "\r\n" +
+           GBK("例子：www.example.com|admin|password|0|假|/home/user/articles|*.*|0|0|0.01|0.03|假|假|假|0") +
+           "\r\n\r\n" +
+           GBK("（没有提供设置的参数将沿用主界面的当前设定值；复选框的值，打勾为‘真’，不打勾为‘假’；") +
+           GBK("弹出框的值，从 0 开始按顺序；导入期间请不要操作主界面）");
 }
 
 std::vector<std::string> siteImportFields(std::string_view line) {

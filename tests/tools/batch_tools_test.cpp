@@ -92,11 +92,12 @@ protected:
     SiteRecord& site(int index) { return *globals.siteList.at(index); }
     std::size_t treeSize(int index) { return readTreeContent(site(index).categoryTreeData).size(); }
 
-    // Types the text into the import dialog and keeps the text of the failure dialog after it, if any.
-    void importLines(const std::string& text) {
-        whenTextDialogOpens([this, text](TextDialogWindow& dialog) {
+    // Types the text into the import dialog and keeps the text of the failure dialog that follows when told.
+    void importLines(const std::string& text, bool failureDialogFollows = false) {
+        whenTextDialogOpens([this, text, failureDialogFollows](TextDialogWindow& dialog) {
             acceptTextDialogWith(dialog, text);
-            whenTextDialogOpens([this](TextDialogWindow& failures) { closeKeeping(failures); });
+            if (failureDialogFollows)
+                whenTextDialogOpens([this](TextDialogWindow& failures) { closeKeeping(failures); });
         });
         batch().按钮批量导入->click();
     }
@@ -155,14 +156,11 @@ TEST(SiteImportFieldsTest, LinesSplitIntoFifteenFields) {
 }
 
 TEST_F(BatchToolsTest, ImportAddsEveryAcceptedLineAndListsTheRefusedOnes) {
-    const std::string text = GBK("a.test|u1|p1|1|真|/arts|*.txt|2|3|0.5|0.9|真|假|真|1\r\n"
-                                 "\r\n"
-                                 "|u2|p2\r\n"
-                                 "b.test|u2\r\n"
-                                 "c.test|u3|p3|7|假||||||||||-1\r\n"
-                                 "a.test|u1|p9\r\n");
+    const std::string text = GBK("a.test|u1|p1|1|真|/arts|*.txt|2|3|0.5|0.9|真|假|真|1") + "\r\n\r\n" +
+                             "|u2|p2\r\nb.test|u2\r\n" + GBK("c.test|u3|p3|7|假||||||||||-1") +
+                             "\r\na.test|u1|p9\r\n";
 
-    importLines(text);
+    importLines(text, true);
 
     ASSERT_EQ(globals.siteList.count(), 3);
     EXPECT_EQ(site(1).domain, "a.test");
@@ -370,6 +368,34 @@ TEST_F(BatchToolsTest, ClosedWindowKeepsItsControlsAndMarksTheConfigurationOnlyW
     EXPECT_EQ(batch().编辑框域名列表->toPlainText(), "kept.test|u|p");
     EXPECT_TRUE(batch().单选框全部->isChecked());
     EXPECT_FALSE(batch().编辑框栏目数1->isEnabled());
+}
+
+TEST_F(BatchToolsTest, FormHasTheJobControlsWithTheirKindsAndStorageTags) {
+    const struct {
+        const char8_t* name;
+        ControlKind kind;
+        const char8_t* tag;
+    } expected[] = {
+        {u8"单选框选定", ControlKind::RadioButton, u8""},
+        {u8"单选框勾选", ControlKind::RadioButton, u8""},
+        {u8"单选框全部", ControlKind::RadioButton, u8""},
+        {u8"按钮删除文章", ControlKind::Button, u8""},
+        {u8"编辑框终止ID1", ControlKind::EditBox, u8""},
+        {u8"组合框导航栏显示", ControlKind::ComboBox, u8""},
+        {u8"组合框栏目方式", ControlKind::ComboBox, u8""},
+        {u8"编辑框栏目列表", ControlKind::EditBox, u8"字节集方式"},
+        {u8"编辑框域名列表", ControlKind::EditBox, u8"字节集方式"},
+        {u8"选择框跳过已读站点", ControlKind::CheckBox, u8""},
+        {u8"按钮随机文本生成器", ControlKind::Button, u8""},
+    };
+    for (const auto& [name, kind, tag] : expected) {
+        const Control* control = opener->window()->controls().find(gbkFromUtf8(name));
+        ASSERT_NE(control, nullptr) << gbkFromUtf8(name);
+        EXPECT_EQ(control->kind(), kind) << gbkFromUtf8(name);
+        EXPECT_EQ(control->tag(), gbkFromUtf8(tag)) << gbkFromUtf8(name);
+    }
+    EXPECT_TRUE(batch().单选框勾选->isChecked());
+    EXPECT_EQ(gbkFromQt(opener->window()->windowTitle()), GBK("批处理工具"));
 }
 
 } // namespace
