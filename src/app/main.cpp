@@ -3,6 +3,7 @@
 #include "mainwindow/program_start.h"
 #include "mainwindow/run_window.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/article_step.h"
 #include "publishing/update_run.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
                             [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
     UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,
                    globals.configuration, globals.programFolder, runWindow},
-                  finishingArticleStep);
+                  updateOneArticle);
     globals.run.installControl(&run);
     const int exitCode = QApplication::exec();
     globals.run.installControl(nullptr);
