@@ -380,6 +380,7 @@ private:
         const auto fields = formFields(request_.body);
         site_.contents.push_back(
             {site_.nextContentId++, std::atoi(field(fields, "cid").c_str()), field(fields, "title")});
+        reply.drop = takeFault(setup_.faults.droppedAfterPost);
         text(reply, jsonMessage(1, utf8Bytes(u8"添加内容成功")));
     }
 
