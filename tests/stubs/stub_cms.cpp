@@ -381,7 +381,9 @@ private:
         site_.contents.push_back(
             {site_.nextContentId++, std::atoi(field(fields, "cid").c_str()), field(fields, "title")});
         reply.drop = takeFault(setup_.faults.droppedAfterPost);
-        text(reply, jsonMessage(1, utf8Bytes(u8"添加内容成功")));
+        const std::string success = utf8Bytes(u8"添加内容成功");
+        const LoginSpelling spelling = setup_.faults.addContentSpelling;
+        text(reply, jsonMessage(1, spelling == LoginSpelling::Plain ? success : spellOut(success, spelling)));
     }
 
     void upload(CmsReply& reply, const std::string& part, const std::string& member,

@@ -17,13 +17,14 @@
 
 enum class CmsEncoding { Utf8, Gbk };
 
-// How the login reply spells its message.
+// How a reply spells its message.
 enum class LoginSpelling { Plain, JsonEscaped, CharacterReferences };
 
 // What goes wrong on a site. A count says how many of the next such requests it hits (-1: all of them).
 struct CmsFaults {
     int refusedLogins = 0;
     LoginSpelling loginSpelling = LoginSpelling::Plain;
+    LoginSpelling addContentSpelling = LoginSpelling::Plain;
     int failedPosts = 0;    // add content, uploads, add and delete category answer without success
     int droppedReplies = 0; // the connection closes after the status line and headers
     int droppedAfterPost = 0; // add content stores the article, then drops its reply
