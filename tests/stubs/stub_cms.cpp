@@ -121,16 +121,25 @@ std::string escapeSlashes(const std::string& text) {
     return out;
 }
 
-std::string contentList(const std::vector<CmsContent>& contents, int categoryId, const std::string& origin) {
+std::string escapedTitle(const std::string& utf8) {
+    std::string out;
+    for (const char c : utf8)
+        out += c == '"' || c == '\\' || c == '/' ? std::string("\\") + c : std::string(1, c);
+    return spellOut(out, LoginSpelling::JsonEscaped);
+}
+
+std::string contentList(const std::vector<CmsContent>& contents, int categoryId, const std::string& origin,
+                        bool escapedTitles) {
     std::string out = "[";
     for (const CmsContent& content : contents) {
         if (content.categoryId != categoryId)
             continue;
         if (out.size() > 1)
             out += ",";
-        out +=
-            "{\"id\":" + std::to_string(content.id) + ",\"title\":\"" + content.title + "\",\"indexurl\":\"" +
-            escapeSlashes(origin + "/index.php?s=index/show/index&id=" + std::to_string(content.id)) + "\"}";
+        out += "{\"id\":" + std::to_string(content.id) + ",\"title\":\"" +
+               (escapedTitles ? escapedTitle(content.title) : content.title) + "\",\"indexurl\":\"" +
+               escapeSlashes(origin + "/index.php?s=index/show/index&id=" + std::to_string(content.id)) +
+               "\"}";
     }
     return out + "]";
 }
@@ -265,6 +274,13 @@ std::vector<CmsContent> StubCms::contents(int site) const {
     return sites_.at(site)->contents;
 }
 
+int StubCms::addContent(int site, int categoryId, const std::string& utf8Title) {
+    const std::lock_guard lock(mutex_);
+    Site& stored = *sites_.at(site);
+    stored.contents.push_back({stored.nextContentId++, categoryId, utf8Title});
+    return stored.contents.back().id;
+}
+
 int StubCms::loginCount(int site) const {
     const std::lock_guard lock(mutex_);
     return sites_.at(site)->logins;
@@ -321,7 +337,7 @@ private:
             return text(reply, categoryPage(setup_.categories));
         if (startsWith(action, "/admin/content/index/cid/"))
             return text(reply, contentList(site_.contents, numberAfter(action, "/admin/content/index/cid/"),
-                                           origin_));
+                                           origin_, setup_.escapedContentTitles));
         if (!isPost)
             return notFound(reply);
         if (action == "/admin/content/addcontent")

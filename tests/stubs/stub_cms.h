@@ -57,6 +57,8 @@ struct CmsSiteSetup {
     std::vector<CmsCategory> categories = {
         {1, "news", 1, true}, {2, "local", 2, true}, {3, "pages", 1, false}};
     CmsFaults faults;
+    // The content list writes titles as a JSON encoder does by default: \uXXXX above ASCII, \" \\ and \/.
+    bool escapedContentTitles = false;
 };
 
 // One request as it arrived.
@@ -93,6 +95,8 @@ public:
     std::vector<CmsRequest> requestsTo(int site, const std::string& targetPart) const;
     std::vector<CmsCategory> categories(int site) const;
     std::vector<CmsContent> contents(int site) const;
+    // Stores an article as add content would; its id.
+    int addContent(int site, int categoryId, const std::string& utf8Title);
     int loginCount(int site) const;
 
     struct Site;
