@@ -6,6 +6,8 @@
 #include "publishing/publish_time.h"
 #include "settings/settings_store.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +295,56 @@ TEST_F(ArticleStepTest, PublishTimesAdvanceFromTheSecondPostWhenTheFirstGoesOutA
     const DateTime second = parseDate(postedField(index, 1, "create_time"));
     const DateTime third = parseDate(postedField(index, 2, "create_time"));
     EXPECT_EQ(addSeconds(second, 300), third);
+}
+
+TEST_F(ArticleStepTest, TheFormOfAPostHoldsEveryFieldInOrderEachValuePercentEncoded) {
+    writeArticle(u8"新闻 & 1+1.txt", "<p>a=b & c</p>");
+    CmsSiteSetup gbkSetup;
+    gbkSetup.encoding = CmsEncoding::Gbk;
+    const int index = addPublisher(gbkSetup, 0, [](SiteRecord& record) {
+        record.encoding = 1;
+        record.keywordMode = static_cast<std::int32_t>(WordSourceMode::UseTitle);
+        record.recommended = true;
+    });
+
+    runToTheEnd();
+
+    ASSERT_EQ(posts(index).size(), 1u);
+    const std::string title = "%D0%C2%CE%C5%20%26%201%2B1";
+    EXPECT_EQ(posts(index)[0].body,
+              "cid=1&mid=33&title=" + title +
+                  "&pic=&file=&sort=0&ftitle=&author=admin&seo_title=&seo_keywords=" + title +
+                  "&seo_desc=&tag=&etitle=&top=0&area=&addcid=&tpl_show=&jumpurl=&create_"
+                  "time=&content=%3Cp%3Ea%3Db%20%26%20c%3C%2Fp%3E&desc=&istop=1");
+}
+
+TEST_F(ArticleStepTest, ASynchronizedRunMakesNoPauseBetweenArticles) {
+    writeArticle(u8"1.txt", "one");
+    writeArticle(u8"2.txt", "two");
+    chooseMode(false);
+    const auto slow = [](SiteRecord& record) { record.intervalMin = record.intervalMax = 30; };
+    const int first = addPublisher({}, 0, slow);
+    const int second = addPublisher({}, 0, slow);
+
+    runToTheEnd();
+
+    EXPECT_EQ(posts(first).size(), 2u);
+    EXPECT_EQ(posts(second).size(), 2u);
+}
+
+TEST_F(ArticleStepTest, AStopDuringThePauseEndsItAtOnceAndTheSiteWithIt) {
+    writeArticle(u8"1.txt", "one");
+    writeArticle(u8"2.txt", "two");
+    const int index =
+        addPublisher({}, 0, [](SiteRecord& record) { record.intervalMin = record.intervalMax = 30; });
+    QTimer::singleShot(1500, form().按钮开始更新, [this] { form().按钮开始更新->click(); });
+    const auto start = std::chrono::steady_clock::now();
+
+    runToTheEnd();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(posts(index).size(), 1u);
+    EXPECT_TRUE(logged(stoppedWith(1), index));
 }
 
 // What reaches the CMS from files that are odd in one way each.
