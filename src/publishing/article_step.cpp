@@ -3,7 +3,6 @@
 #include "foundation/files/paths.h"
 #include "foundation/files/system_wrappers.h"
 #include "foundation/files/text_files.h"
-#include "foundation/html/html_query.h"
 #include "foundation/random/random_source.h"
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
@@ -12,12 +11,12 @@
 #include "mainwindow/run_window.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
+#include "publishing/article_body.h"
 #include "publishing/article_pictures.h"
 #include "publishing/article_posting.h"
 #include "publishing/failure_record.h"
 #include "publishing/publish_time.h"
 #include "publishing/published_addresses.h"
-#include "publishing/style_elements.h"
 #include "publishing/word_sources.h"
 #include "settings/settings_store.h"
 
@@ -127,31 +126,12 @@ void settleEmptyTitle(Article& article) {
         article.title = GBK("未命名标题");
 }
 
-// The content of the first body element with its spacing as written, or the whole text when it has none.
-std::string bodyOf(const std::string& text) {
-    HtmlQuery query;
-    ElementFilter filter;
-    filter.contentOnly = true;
-    if (query.findElements(text, "body", filter, -1, true) == "0")
-        return text;
-    return query.elementText(1, true);
-}
-
-std::string firstStyleElement(const std::string& text) {
-    int position = 0;
-    const std::string style = textBetween(text, "<style", "</style>", position);
-    return style.empty() ? std::string() : "<style" + style + "</style>";
-}
-
 void readBody(const SiteRecord& site, SiteRun& run, Article& article) {
-    const std::string text = readTextWithEncoding(article.path, static_cast<TextEncoding>(site.fileEncoding));
-    std::string body = bodyOf(text);
-    if (site.summaryMin != 0 && site.summaryMax != 0)
-        article.summarySource = withoutStyleAndScript(body);
-    if (run.window().isTicked(GBK("选择框删除CSS代码")))
-        article.body = withoutStyleAndScript(body);
-    else
-        article.body = firstStyleElement(text) + body;
+    ArticleBody read = articleBodyOf(
+        readTextWithEncoding(article.path, static_cast<TextEncoding>(site.fileEncoding)),
+        run.window().isTicked(GBK("选择框删除CSS代码")), site.summaryMin != 0 && site.summaryMax != 0);
+    article.body = std::move(read.body);
+    article.summarySource = std::move(read.summarySource);
 }
 
 bool needsFirstLine(const SiteRecord& site) {

@@ -1,5 +1,7 @@
-#include "publishing/style_elements.h"
+#include "publishing/article_body.h"
 
+#include "foundation/html/html_query.h"
+#include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "publishing/word_sources.h"
 
@@ -22,6 +24,21 @@ struct ElementKind {
     // Cleared once an opening has no closing tag after it: no later opening has one either.
     bool mayClose = true;
 };
+
+std::string bodyElementContent(const std::string& text) {
+    HtmlQuery query;
+    ElementFilter filter;
+    filter.contentOnly = true;
+    if (query.findElements(text, "body", filter, -1, true) == "0")
+        return text;
+    return query.elementText(1, true);
+}
+
+std::string firstStyleElement(const std::string& text) {
+    int position = 0;
+    const std::string style = textBetween(text, "<style", "</style>", position);
+    return style.empty() ? std::string() : "<style" + style + "</style>";
+}
 
 } // namespace
 
@@ -87,4 +104,13 @@ std::string takeFirstTextLine(std::string& text) {
     }
     text = elementsBefore + text.substr(taken + removedBefore);
     return line;
+}
+
+ArticleBody articleBodyOf(const std::string& text, bool deleteStyles, bool withSummarySource) {
+    const std::string content = bodyElementContent(text);
+    ArticleBody article;
+    if (withSummarySource)
+        article.summarySource = withoutStyleAndScript(content);
+    article.body = deleteStyles ? withoutStyleAndScript(content) : firstStyleElement(text) + content;
+    return article;
 }
