@@ -20,6 +20,8 @@
 #include "publishing/word_sources.h"
 #include "settings/settings_store.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -126,10 +128,16 @@ void settleEmptyTitle(Article& article) {
         article.title = GBK("未命名标题");
 }
 
+// The editor offers detection and the four encodings 1 to 4; any other stored value detects.
+TextEncoding articleFileEncoding(const SiteRecord& site) {
+    return site.fileEncoding >= 1 && site.fileEncoding <= 4 ? static_cast<TextEncoding>(site.fileEncoding)
+                                                            : TextEncoding::Detect;
+}
+
 void readBody(const SiteRecord& site, SiteRun& run, Article& article) {
-    ArticleBody read = articleBodyOf(
-        readTextWithEncoding(article.path, static_cast<TextEncoding>(site.fileEncoding)),
-        run.window().isTicked(GBK("选择框删除CSS代码")), site.summaryMin != 0 && site.summaryMax != 0);
+    ArticleBody read = articleBodyOf(readTextWithEncoding(article.path, articleFileEncoding(site)),
+                                     run.window().isTicked(GBK("选择框删除CSS代码")),
+                                     site.summaryMin != 0 && site.summaryMax != 0);
     article.body = std::move(read.body);
     article.summarySource = std::move(read.summarySource);
 }
@@ -219,11 +227,20 @@ bool recordFailure(SiteRecord& site, int siteIndex, SiteRun& run, const Article&
     return false;
 }
 
+// Truncated toward zero; a bound of a hand-edited settings file that is no number or past the int range
+// is held at 0 or the range's end.
+std::int32_t wholeMilliseconds(float seconds) {
+    const double milliseconds = static_cast<double>(seconds) * 1000;
+    if (!(milliseconds > 0))
+        return 0;
+    return static_cast<std::int32_t>(
+        std::min(milliseconds, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
 void pauseBetweenArticles(const SiteRecord& site, SiteRun& run) {
     if (!run.independentMode())
         return;
-    const int pause = randomInRange(static_cast<std::int32_t>(site.intervalMin * 1000),
-                                    static_cast<std::int32_t>(site.intervalMax * 1000));
+    const int pause = randomInRange(wholeMilliseconds(site.intervalMin), wholeMilliseconds(site.intervalMax));
     waitInterruptible(pause, &run.stopAllFlag());
 }
 
@@ -240,17 +257,13 @@ bool updateOneArticle(SiteRecord& site, int siteIndex, SiteRun& run) {
     takeCategory(site, article);
     if (site.customTitles && takeCustomTitle(site, siteIndex, run, article) == Taken::SiteDone)
         return true;
-    settleEmptyTitle(article);
     readBody(site, run, article);
-    if (holdsNoText(article.body)) {
-        skipEmptyArticle(site, siteIndex, run, article);
-        return true;
-    }
     std::string firstLine;
     if (needsFirstLine(site))
         firstLine = takeFirstTextLine(article.body);
     if (site.firstLineTitle)
         article.title = firstLine;
+    // Also a one-line article whose line became its title: a title alone is no article.
     if (holdsNoText(article.body)) {
         skipEmptyArticle(site, siteIndex, run, article);
         return true;

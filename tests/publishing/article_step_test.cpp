@@ -32,6 +32,17 @@ protected:
         std::ofstream(articles() / fs::path(name), std::ios::binary) << bytes;
     }
 
+    void clearSites() {
+        globals.siteList.clear();
+        controller->parts().siteListBox().setItems({});
+    }
+
+    // Articles prefix + "a", "b", ... with the same text.
+    void writeArticles(std::u8string_view prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            writeArticle(std::u8string(prefix) + static_cast<char8_t>(u8'a' + i) + u8".txt", "text");
+    }
+
     // quota 0: every article of the folder.
     int addPublisher(CmsSiteSetup setup = {}, int quota = 0,
                      const std::function<void(SiteRecord&)>& configure = {}) {
@@ -121,8 +132,7 @@ TEST_F(ArticleStepTest, AFolderWithoutArticlesEndsTheSiteAtOnce) {
 }
 
 TEST_F(ArticleStepTest, TwoSitesSharingAFolderNeverPostTheSameFileAndDeleteWhatThePostTook) {
-    for (int i = 0; i < 12; ++i)
-        writeArticle(u8"a" + std::u8string(1, static_cast<char8_t>(u8'a' + i)) + u8".txt", "text");
+    writeArticles(u8"a", 12);
     const auto deleting = [](SiteRecord& record) { record.deleteAfterPost = true; };
     CmsSiteSetup failingOnce;
     failingOnce.faults.failedPosts = 1;
@@ -192,6 +202,14 @@ TEST_F(ArticleStepTest, RetriesThreeTimesAHundredMillisecondsApartAndCountOneFai
     EXPECT_TRUE(logged(GBK("更新失败[栏目:1]1"), index));
     // Before each retry the content list was asked whether the post had arrived after all.
     EXPECT_EQ(cms.requestsTo(stubOf(index), "/admin/content/index/cid/1").size(), 2u);
+
+    // Without "失败时重复尝试" one attempt is all.
+    form().选择框失败时重复尝试->setChecked(false);
+    clearSites();
+    const int once = addPublisher(failing);
+    runToTheEnd();
+    EXPECT_EQ(posts(once).size(), 1u);
+    EXPECT_TRUE(postedTitles(once).empty());
 }
 
 TEST_F(ArticleStepTest, ARetryAfterAPostThatArrivedCountsItAsPostedAndNeverPostsAgain) {
@@ -209,21 +227,8 @@ TEST_F(ArticleStepTest, ARetryAfterAPostThatArrivedCountsItAsPostedAndNeverPosts
     EXPECT_FALSE(fs::exists(articles() / "1.txt"));
 }
 
-TEST_F(ArticleStepTest, WithoutRetriesAFailedPostIsTriedOnce) {
-    writeArticle(u8"1.txt", "body");
-    CmsSiteSetup failing;
-    failing.faults.failedPosts = 1;
-    const int index = addPublisher(failing);
-
-    runToTheEnd();
-
-    EXPECT_EQ(posts(index).size(), 1u);
-    EXPECT_TRUE(postedTitles(index).empty());
-}
-
 TEST_F(ArticleStepTest, TenFailuresInARowLogInAgain) {
-    for (int i = 0; i < 12; ++i)
-        writeArticle(u8"f" + std::u8string(1, static_cast<char8_t>(u8'a' + i)) + u8".txt", "text");
+    writeArticles(u8"f", 12);
     CmsSiteSetup failing;
     failing.faults.failedPosts = -1;
     const int index = addPublisher(failing);
@@ -266,8 +271,7 @@ TEST_F(ArticleStepTest, AFailureWritesItsPageTheLastPageAndTheSiteOfTheLastFailu
 }
 
 TEST_F(ArticleStepTest, QuotaOfTheSiteOrTheGlobalOneEndsTheSite) {
-    for (int i = 0; i < 4; ++i)
-        writeArticle(u8"q" + std::u8string(1, static_cast<char8_t>(u8'a' + i)) + u8".txt", "text");
+    writeArticles(u8"q", 4);
     const int own = addPublisher({}, 2);
 
     runToTheEnd();
@@ -280,8 +284,7 @@ TEST_F(ArticleStepTest, QuotaOfTheSiteOrTheGlobalOneEndsTheSite) {
 }
 
 TEST_F(ArticleStepTest, PublishTimesAdvanceFromTheSecondPostWhenTheFirstGoesOutAtOnce) {
-    for (int i = 0; i < 3; ++i)
-        writeArticle(u8"t" + std::u8string(1, static_cast<char8_t>(u8'a' + i)) + u8".txt", "text");
+    writeArticles(u8"t", 3);
     const int index = addPublisher({}, 0, [](SiteRecord& record) {
         record.scheduleType = 2;
         record.scheduleValue = 5;
@@ -376,8 +379,7 @@ TEST_F(ArticleStepTest, OddArticleFilesArePostedOrSkippedAndLogged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-        globals.siteList.clear();
-        controller->parts().siteListBox().setItems({});
+        clearSites();
         fs::remove_all(articles());
         fs::create_directories(articles());
         writeArticle(c.name + u8".txt", c.bytes);
