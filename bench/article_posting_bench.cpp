@@ -14,8 +14,8 @@ namespace {
 const std::string& article() {
     static const std::string text = [] {
         const std::string paragraph =
-            GBK("<p>　　站群文章每天发布 120 篇，价格 3.5 元，详见 "
-                "http://www.example.com/news/0815.html。</p>\r\n") +
+            GBK("<p>　　站群文章每天发布 120 篇，价格 3.5 元，") +
+            GBK("详见 http://www.example.com/news/0815.html。</p>\r\n") +
             "<p>The text is posted as it is; see <a href=\"https://example.net/a?b=1\">the "
             "guide</a>.</p>\r\n" +
             "<p><img src=\"http://pictures.example.com/2023/08/15/a.jpg\" alt=\"x\" width=\"600\"></p>\r\n";

@@ -117,13 +117,12 @@ bool holdsNoAddressCharacter(std::string_view value) {
     return value.find_first_of("< \t\r\n\f\v") != std::string_view::npos || findText(value, GBK("　")) > 0;
 }
 
-bool isValueEnd(char c) {
-    return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
 std::size_t skipBlanksBackward(std::string_view text, std::size_t end) {
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' ||
-                       text[end - 1] == '\n' || text[end - 1] == '\f'))
+    while (end > 0 && isBlank(text[end - 1]))
         --end;
     return end;
 }
@@ -140,8 +139,8 @@ bool isWholeAttributeValue(std::string_view html, std::size_t start, std::size_t
     before = skipBlanksBackward(html, before);
     if (before == 0 || html[before - 1] != '=')
         return false;
-    const bool closed =
-        quote != 0 ? end < html.size() && html[end] == quote : end == html.size() || isValueEnd(html[end]);
+    const bool closed = quote != 0 ? end < html.size() && html[end] == quote
+                                   : end == html.size() || html[end] == '>' || isBlank(html[end]);
     if (!closed)
         return false;
     const std::size_t tagStart = html.rfind('<', start);
@@ -208,13 +207,13 @@ const std::string* ArticlePictures::pictureBytes(Picture& picture, const std::st
     return picture.bytes ? &*picture.bytes : nullptr;
 }
 
-std::string ArticlePictures::upload(bool editor, const std::string& bytes) {
+std::string ArticlePictures::upload(CmsAction action, const std::string& bytes) {
+    const bool editor = action == CmsAction::EditorImageUpload;
     HttpRequestOptions options;
     options.postBytes = uploadForm(editor ? "upfile" : "file", bytes);
     options.contentType = "multipart/form-data; boundary=" + std::string(kUploadBoundary);
     if (!editor)
         options.extraHeaders = "Upgrade-Insecure-Requests: 1";
-    const CmsAction action = editor ? CmsAction::EditorImageUpload : CmsAction::AdminFileUpload;
     const std::string reply =
         site_.session.get().request(accessMethod_(), cmsAddress(site_, action), options);
     return uploadedAddress(reply, editor ? "url" : "image_name");
@@ -227,14 +226,15 @@ std::string ArticlePictures::uploadEditorImage(const std::string& address) {
     Picture& picture = pictures_[address];
     if (picture.editorAddress)
         return *picture.editorAddress;
-    const std::string* bytes = pictureBytes(picture, address);
-    if (bytes == nullptr)
-        return *(picture.editorAddress = std::string());
-    std::string uploaded = upload(true, *bytes);
-    if (uploaded.empty())
-        uploaded = uploadAdminImage(address);
+    std::string uploaded;
+    if (const std::string* bytes = pictureBytes(picture, address)) {
+        uploaded = upload(CmsAction::EditorImageUpload, *bytes);
+        if (uploaded.empty())
+            uploaded = uploadAdminImage(address);
+    }
     picture.bytes.reset();
-    return *(picture.editorAddress = std::move(uploaded));
+    picture.editorAddress = uploaded;
+    return uploaded;
 }
 
 std::string ArticlePictures::uploadAdminImage(const std::string& address) {
@@ -245,7 +245,7 @@ std::string ArticlePictures::uploadAdminImage(const std::string& address) {
     if (picture.adminPath)
         return *picture.adminPath;
     const std::string* bytes = pictureBytes(picture, address);
-    picture.adminPath = bytes == nullptr ? std::string() : upload(false, *bytes);
+    picture.adminPath = bytes == nullptr ? std::string() : upload(CmsAction::AdminFileUpload, *bytes);
     picture.bytes.reset();
     return *picture.adminPath;
 }

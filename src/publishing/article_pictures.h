@@ -2,6 +2,7 @@
 
 #include "http/http_session.h"
 #include "mainwindow/site_record.h"
+#include "publishing/cms_admin.h"
 
 #include <atomic>
 #include <cstddef>
@@ -54,7 +55,7 @@ private:
     };
 
     const std::string* pictureBytes(Picture& picture, const std::string& address);
-    std::string upload(bool editor, const std::string& bytes);
+    std::string upload(CmsAction action, const std::string& bytes);
 
     SiteRecord& site_;
     std::function<AccessMethod()> accessMethod_;
