@@ -350,6 +350,24 @@ TEST_F(ArticleStepTest, AStopDuringThePauseEndsItAtOnceAndTheSiteWithIt) {
     EXPECT_TRUE(logged(stoppedWith(1), index));
 }
 
+TEST_F(ArticleStepTest, ABinaryFileIsPostedAsItReads) {
+    std::string bytes(4096, '\x01');
+    unsigned state = 7;
+    for (char& byte : bytes) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<char>(((state >> 16) % 255) + 1);
+    }
+    writeArticle(u8"binary.txt", bytes);
+    CmsSiteSetup gbkSetup;
+    gbkSetup.encoding = CmsEncoding::Gbk;
+    const int index = addPublisher(gbkSetup, 0, [](SiteRecord& record) { record.encoding = 1; });
+
+    runToTheEnd();
+
+    EXPECT_EQ(posts(index).size(), 1u);
+    EXPECT_TRUE(logged(postedLine(1, 1, u8"binary"), index));
+}
+
 // What reaches the CMS from files that are odd in one way each.
 TEST_F(ArticleStepTest, OddArticleFilesArePostedOrSkippedAndLogged) {
     struct Case {
