@@ -20,7 +20,6 @@
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
@@ -29,6 +28,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/system_actions.h"
 #include "platform/tree_content.h"
+#include "sites/site_list_persistence.h"
 #include "ui_main_window.h"
 #include "window_bench_support.h"
 

@@ -1,30 +1,24 @@
 // An independent update run of 200 sites against the stub CMS, 50 at a time, through the real main window
 // offscreen and the real run control: each site logs in once, then posts five articles of 20 KiB taken from
-// a shared folder, with no pauses. The same requests then go out through a bare libcurl loop on 50 threads.
+// a shared folder, with no pauses. The same requests then go out through a bare libcurl loop on 50 threads,
+// once as fast as it goes and once with its site starts paced as the run control paces its launches (one
+// every 100 ms), which leaves the program's own overhead.
 // Counters:
 //   run_s, bare_s, vs_bare: wall time of the run, of the bare loop, and their ratio.
+//   paced_bare_s, vs_paced_bare: wall time of the paced bare loop, and the run's against it.
 //   max_ui_gap_ms: the longest gap between two ticks of a 5 ms timer on the user-interface thread during the
 //     run.
 //   peak_MB: the peak resident memory (VmHWM, reset just before the run) during the run; the stub keeps every
 //     request it receives, its 20 MB of posts included.
 //   cpu_ms_per_site: the process's CPU time during the run minus that of the stub's threads (read per thread
 //     from /proc/self/task/<id>/stat; the stub's threads all live from its start to its end), per site.
-//   posted, bare_posted: articles the CMS accepted from either.
+//   posted, bare_posted, paced_bare_posted: articles the CMS accepted from each.
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_session.h"
 #include "http/http_transfer.h"
-#include "mainwindow/main_window_controller.h"
-#include "mainwindow/main_window_harness.h"
-#include "mainwindow/run_window.h"
-#include "mainwindow/site_list.h"
-#include "platform/gbk_literal.h"
-#include "platform/qt/qt_platform.h"
 #include "publishing/cms_admin.h"
-#include "publishing/update_run.h"
-#include "stubs/stub_cms.h"
-#include "support/test_support.h"
-#include "ui_main_window.h"
+#include "support/update_run_fixture.h"
 #include "window_bench_support.h"
 
 #include <QApplication>
@@ -54,6 +48,8 @@ constexpr int kSites = 200;
 constexpr int kSitesAtATime = 50;
 constexpr int kArticlesPerSite = 5;
 constexpr std::size_t kArticleBytes = 20 * 1024;
+// The run control waits this long after launching each site's worker.
+constexpr std::chrono::milliseconds kLaunchGap{100};
 
 std::string articleText(int number) {
     std::string text = "article" + std::to_string(number) + " ";
@@ -168,42 +164,17 @@ class BenchRun {
 public:
     BenchRun() {
         application();
-        setPrompts(&prompts_);
-        setSystemActions(&actions_);
-        replaceFileAtomically(
-            settingsPath(),
-            iniLines({GBK("[基本配置]"), GBK("编辑框同时站点数=") + std::to_string(kSitesAtATime),
-                      GBK("[站点配置]"), GBK("站点数=0")}));
-        globals_.settingsStore.open(settingsPath(), SettingsStoreMode::Memory);
-        globals_.programFolder = folder_.path().string();
-        controller_ = std::make_unique<MainWindowController>(globals_);
-        controller_->show();
-        runWindow_ = std::make_unique<MainRunWindow>(
-            controller_->parts(), controller_->editor(), controller_->shell(), *controller_,
-            [this](const std::string& logFileName) { controller_->resetLogWindow(logFileName); });
-        run_ = std::make_unique<UpdateRun>(UpdateRunSetup{globals_.siteList, globals_.runLog, globals_.run,
-                                                          globals_.settingsStore, globals_.configuration,
-                                                          globals_.programFolder, *runWindow_},
-                                           postingStep);
-        globals_.run.installControl(run_.get());
+        window_.useStep(postingStep);
         writeArticles();
         const std::set<std::string> before = threadIds();
         cms_.start();
         std::ranges::set_difference(threadIds(), before, std::inserter(stubThreads_, stubThreads_.end()));
         addSites();
-        controller_->mainWindow().form().单选框先后独立->setChecked(true);
-        controller_->mainWindow().form().编辑框循环间隔->setText("0");
+        window_.form().单选框先后独立->setChecked(true);
+        window_.form().编辑框循环间隔->setText("0");
     }
 
-    ~BenchRun() {
-        globals_.run.installControl(nullptr);
-        controller_.reset();
-        setPrompts(nullptr);
-        setSystemActions(nullptr);
-    }
-
-    // Presses the start button; the run ends before the press returns.
-    void runToTheEnd() { controller_->mainWindow().form().按钮开始更新->click(); }
+    void runToTheEnd() { window_.runToTheEnd(); }
 
     // The articles the CMS holds.
     int posted() const {
@@ -214,48 +185,35 @@ public:
     }
     const std::set<std::string>& stubThreads() const { return stubThreads_; }
     const StubCms& cms() const { return cms_; }
-    const std::vector<std::string>& hosts() const { return hosts_; }
+    const std::vector<std::string>& hosts() const { return window_.hosts; }
 
 private:
+    std::filesystem::path articleFolder() const { return window_.folder.path() / "articles"; }
+
     void writeArticles() {
-        const auto articles = folder_.path() / "articles";
-        std::filesystem::create_directory(articles);
+        std::filesystem::create_directory(articleFolder());
         for (int i = 0; i < kSites * kArticlesPerSite; ++i)
-            replaceFileAtomically((articles / ("a" + std::to_string(i) + ".txt")).string(), articleText(i));
+            replaceFileAtomically((articleFolder() / ("a" + std::to_string(i) + ".txt")).string(),
+                                  articleText(i));
     }
 
     void addSites() {
         std::vector<SiteRecord> sites;
         for (int i = 0; i < kSites; ++i) {
-            CmsSiteSetup setup;
-            setup.host = "site" + std::to_string(i) + ".bench";
-            hosts_.push_back(setup.host + ":" + std::to_string(cms_.port()) + ":127.0.0.1");
-            SiteRecord site = makeSiteRecord();
-            site.enabled = true;
-            site.domain = cms_.domain(cms_.addSite(setup));
-            site.user = setup.user;
-            site.password = setup.password;
-            site.postQuota = kArticlesPerSite;
-            site.articleFolder = (folder_.path() / "articles").string();
+            SiteRecord site = window_.stubSiteRecord(cms_, {}, kArticlesPerSite);
+            site.articleFolder = articleFolder().string();
             site.fileFilter = "*.txt";
             sites.push_back(std::move(site));
         }
-        setTestHostResolution(hosts_);
-        appendSites(globals_.siteList, controller_->parts().siteListBox(), std::move(sites));
+        setTestHostResolution(window_.hosts);
+        window_.addRecords(std::move(sites));
     }
 
-    std::string settingsPath() const { return (folder_.path() / "settings.ini").string(); }
-
-    TemporaryFolder folder_;
-    ScriptedPrompts prompts_;
-    RecordingActions actions_;
-    ProgramGlobals globals_;
-    std::unique_ptr<MainWindowController> controller_;
-    std::unique_ptr<MainRunWindow> runWindow_;
-    std::unique_ptr<UpdateRun> run_;
+    // The window needs the application first.
+    QApplication& application_ = application();
+    UpdateRunFixture window_{kSitesAtATime};
     StubCms cms_;
     std::set<std::string> stubThreads_;
-    std::vector<std::string> hosts_;
 };
 
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* reply) {
@@ -290,19 +248,23 @@ int bareSite(const StubCms& cms, int site, curl_slist* resolve, const std::strin
     return posted;
 }
 
-// The sites' requests over 50 threads, each taking the next site; returns the posts accepted.
-int bareRun(const StubCms& cms, const std::vector<std::string>& hosts) {
+// The sites' requests over 50 threads, each taking the next site; returns the posts accepted. With a start
+// gap, site k begins no sooner than k gaps after the first, as the run control launches its workers.
+int bareRun(const StubCms& cms, const std::vector<std::string>& hosts, std::chrono::milliseconds startGap) {
     curl_slist* resolve = nullptr;
     for (const std::string& host : hosts)
         resolve = curl_slist_append(resolve, host.c_str());
     const std::string article = articleText(0);
     std::atomic<int> nextSite{0};
     std::atomic<int> posted{0};
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int t = 0; t < kSitesAtATime; ++t)
         threads.emplace_back([&] {
-            for (int site = nextSite++; site < kSites; site = nextSite++)
+            for (int site = nextSite++; site < kSites; site = nextSite++) {
+                std::this_thread::sleep_until(start + startGap * site);
                 posted += bareSite(cms, site, resolve, article);
+            }
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -335,17 +297,23 @@ void BM_IndependentRun(benchmark::State& state) {
         const int posted = bench.posted();
 
         const auto bareStart = std::chrono::steady_clock::now();
-        const int barePosted = bareRun(bench.cms(), bench.hosts());
+        const int barePosted = bareRun(bench.cms(), bench.hosts(), std::chrono::milliseconds(0));
         const double bareSeconds = secondsSince(bareStart);
+        const auto pacedStart = std::chrono::steady_clock::now();
+        const int pacedPosted = bareRun(bench.cms(), bench.hosts(), kLaunchGap);
+        const double pacedSeconds = secondsSince(pacedStart);
 
         state.counters["run_s"] = runSeconds;
         state.counters["bare_s"] = bareSeconds;
         state.counters["vs_bare"] = runSeconds / bareSeconds;
+        state.counters["paced_bare_s"] = pacedSeconds;
+        state.counters["vs_paced_bare"] = runSeconds / pacedSeconds;
         state.counters["max_ui_gap_ms"] = longestGap;
         state.counters["peak_MB"] = peak;
         state.counters["cpu_ms_per_site"] = programCpu * 1000 / kSites;
         state.counters["posted"] = posted;
         state.counters["bare_posted"] = barePosted;
+        state.counters["paced_bare_posted"] = pacedPosted;
     }
 }
 BENCHMARK(BM_IndependentRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,9 +1,10 @@
+#include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/run_window.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/article_step.h"
+#include "publishing/service_settings.h"
 #include "publishing/update_run.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
     if (!windows)
         return 1;
+    loadServiceSettings(globals.settingsStore);
     MainRunWindow runWindow(windows->parts(), windows->editor(), windows->shell(), *windows,
                             [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
     UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,

@@ -1,12 +1,12 @@
 #include "mainwindow/category_tree.h"
 
 #include "mainwindow/main_window_parts.h"
-#include "mainwindow/site_editor.h"
 #include "platform/controls.h"
 #include "platform/gbk_characters.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
 #include "platform/system_actions.h"
+#include "sites/site_record.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
 #include "mainwindow/configuration_save.h"
 
 #include "mainwindow/main_window_parts.h"
-#include "mainwindow/run_log.h"
 #include "mainwindow/site_editor.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
 #include "settings/settings_store.h"
 #include "settings/window_control_state.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
+#include "sites/site_list_persistence.h"
 
 namespace {
 
@@ -85,13 +85,6 @@ std::string siteListFingerprint(const MainWindowParts& parts) {
     ControlPassOptions options;
     options.fingerprint = true;
     options.includeNames = std::vector<std::string>{siteListBoxName()};
-    return processWindowControls(parts.settings, parts.controls, options);
-}
-
-std::string editorFingerprint(const MainWindowParts& parts) {
-    ControlPassOptions options;
-    options.fingerprint = true;
-    options.excludeNames = {siteListBoxName()};
     return processWindowControls(parts.settings, parts.controls, options);
 }
 

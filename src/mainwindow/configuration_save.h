@@ -15,10 +15,8 @@ const std::string& mainOptionsSection();
 // and are no part of the main window's own options.
 std::vector<ControlHandle> windowStateContainers(const ControlRegistry& window);
 
-// The fingerprint of the site list box alone (its items and ticks), and of every other control of the main
-// window. Equal texts mean unchanged states.
+// The fingerprint of the site list box alone (its items and ticks); equal texts mean unchanged states.
 std::string siteListFingerprint(const MainWindowParts& parts);
-std::string editorFingerprint(const MainWindowParts& parts);
 
 // Restores the main window's own options from "基本配置"; a control without a stored value keeps its state.
 void restoreMainWindowOptions(MainWindowParts& parts);

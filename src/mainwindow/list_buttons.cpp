@@ -3,12 +3,12 @@
 #include "foundation/files/paths.h"
 #include "foundation/text/text_primitives.h"
 #include "mainwindow/main_window_parts.h"
-#include "mainwindow/site_list.h"
 #include "mainwindow/text_dialog.h"
-#include "mainwindow/update_run_state.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
+#include "sites/site_list.h"
+#include "sites/update_run_state.h"
 
 #include <array>
 

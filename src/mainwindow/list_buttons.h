@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/site_record.h"
+#include "sites/site_record.h"
 
 #include <string>
 #include <vector>

@@ -6,9 +6,9 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/main_window_shell.h"
 #include "mainwindow/qt_window_widgets.h"
-#include "mainwindow/run_log.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
+#include "sites/run_log.h"
 
 #include <memory>
 

@@ -1,20 +1,12 @@
 #pragma once
 
-#include <atomic>
-#include <string>
+#include "sites/configuration_state.h"
 
 class Control;
 class ControlRegistry;
 class SettingsStore;
 class SiteList;
 class WindowWidgets;
-
-// Whether the configuration changed since it was last written, and the site list's fingerprint then.
-struct ConfigurationState {
-    // Set by the editor, the engine's workers and the tool windows; cleared only by the configuration save.
-    std::atomic<bool> configDirty{false};
-    std::string savedSiteListFingerprint;
-};
 
 // The main window as its logic sees it: its controls, its widgets, the program's settings and site list.
 struct MainWindowParts {
@@ -27,3 +19,6 @@ struct MainWindowParts {
     // The site list box "选择列表框"; the form always has it.
     Control& siteListBox() const;
 };
+
+// A run is active while the start button's caption is not "开始站群更新".
+bool isRunActive(const WindowWidgets& widgets);

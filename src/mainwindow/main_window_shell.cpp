@@ -6,15 +6,15 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/site_editor.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_list_persistence.h"
-#include "mainwindow/update_run_state.h"
 #include "mainwindow/window_widgets.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
 #include "platform/system_actions.h"
+#include "sites/site_list.h"
+#include "sites/site_list_persistence.h"
+#include "sites/update_run_state.h"
 
 namespace {
 

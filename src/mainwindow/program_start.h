@@ -2,10 +2,10 @@
 
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/program_folder.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/update_run_state.h"
 #include "settings/settings_store.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
+#include "sites/update_run_state.h"
 
 #include <string>
 

@@ -3,17 +3,17 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "foundation/tree/tree_item_table.h"
-#include "mainwindow/configuration_save.h"
 #include "mainwindow/editor_control_rules.h"
 #include "mainwindow/main_window_parts.h"
-#include "mainwindow/site_fields.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/update_run_state.h"
 #include "mainwindow/window_widgets.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
 #include "settings/typed_values.h"
+#include "settings/window_control_state.h"
+#include "sites/site_fields.h"
+#include "sites/site_list.h"
+#include "sites/update_run_state.h"
 
 #include <cstdio>
 
@@ -98,17 +98,6 @@ std::string tickedCategoryIds(const std::string& treeContent) {
     return ids;
 }
 
-std::string withoutSpaces(const std::string& text) {
-    return replaceText(replaceText(text, " ", ""), GBK("　"), "");
-}
-
-std::string withoutSlashesAtEnds(std::string text) {
-    while (!text.empty() && text.back() == '/')
-        text.pop_back();
-    const std::size_t first = text.find_first_not_of('/');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 void showStoreMessage(const std::string& text, bool silent) {
     if (!silent)
         prompts().showMessage(text, {});
@@ -116,8 +105,11 @@ void showStoreMessage(const std::string& text, bool silent) {
 
 } // namespace
 
-std::string normalizeDomain(const std::string& text) {
-    return trimSpaces(withoutSlashesAtEnds(batchReplace(withoutSpaces(text), "http://|https://|//")));
+std::string editorFingerprint(const MainWindowParts& parts) {
+    ControlPassOptions options;
+    options.fingerprint = true;
+    options.excludeNames = {GBK("选择列表框")};
+    return processWindowControls(parts.settings, parts.controls, options);
 }
 
 void updateSiteListCaption(MainWindowParts& parts) {

@@ -11,9 +11,9 @@
 struct MainWindowParts;
 struct SiteRecord;
 
-// The domain as typed, cleaned: spaces, "http://", "https://" and every "//" taken out, slashes cut off both
-// ends, then the spaces at both ends.
-std::string normalizeDomain(const std::string& text);
+// The fingerprint of every control of the main window but the site list box: equal texts mean the editor
+// shows an unchanged site.
+std::string editorFingerprint(const MainWindowParts& parts);
 
 // The caption of the site list's group box, counting the items of the site list box.
 void updateSiteListCaption(MainWindowParts& parts);

@@ -2,14 +2,14 @@
 
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/site_editor.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_list_persistence.h"
-#include "mainwindow/update_run_state.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
 #include "platform/prompts.h"
 #include "settings/settings_store.h"
+#include "sites/site_list.h"
+#include "sites/site_list_persistence.h"
+#include "sites/update_run_state.h"
 
 #include <algorithm>
 

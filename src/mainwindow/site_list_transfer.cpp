@@ -3,12 +3,12 @@
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/site_editor.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
 #include "settings/settings_store.h"
+#include "sites/site_list_persistence.h"
 
 namespace {
 

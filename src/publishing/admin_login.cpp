@@ -1,7 +1,6 @@
 #include "publishing/admin_login.h"
 
 #include "foundation/text/web_encodings.h"
-#include "mainwindow/site_editor.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/http_session.h"
-#include "mainwindow/site_record.h"
+#include "sites/site_record.h"
 
 #include <string>
 

@@ -5,12 +5,12 @@
 #include "foundation/text/text_primitives.h"
 #include "http/url_text.h"
 #include "http/wininet_engine.h"
-#include "mainwindow/run_log.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"
 #include "publishing/update_run.h"
+#include "sites/run_log.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,9 +6,10 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
-#include "mainwindow/run_log.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"
+#include "publishing/keyword_insertion.h"
+#include "sites/run_log.h"
 
 namespace {
 
@@ -86,15 +87,17 @@ std::string addContentForm(const SiteRecord& site, const std::string& title, con
 }
 
 bool postArticle(const std::string& title, std::string& body, SiteRecord& site, int siteIndex,
-                 std::string& reply, const std::string& summarySource, const std::vector<std::string>&,
-                 PostingContext& context) {
+                 std::string& reply, const std::string& summarySource,
+                 const std::vector<std::string>& bodyWords, PostingContext& context) {
     if (site.localizeImages)
         localizeImages(body, siteIndex, title, context.pictures, context.stopAllFlag);
     if (site.replaceImage && site.replaceImageCount > 0)
         putReplacementPicture(body, title, site);
     const std::string pic =
         site.autoThumbnail ? uploadThumbnail(body, siteIndex, context.pictures) : std::string();
-    const std::string summary = cutSummary(summarySource, site.summaryMin, site.summaryMax);
+    std::string summary = cutSummary(summarySource, site.summaryMin, site.summaryMax);
+    if (site.bodyKeywordsIntoSummary)
+        summary = insertWordsAtRandom(summary, {}, 0, bodyWords, true);
 
     HttpRequestOptions options;
     options.postText = addContentForm(site, title, body, pic, summary);

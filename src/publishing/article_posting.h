@@ -1,8 +1,8 @@
 #pragma once
 
 #include "http/http_session.h"
-#include "mainwindow/site_record.h"
 #include "publishing/article_pictures.h"
+#include "sites/site_record.h"
 
 #include <atomic>
 #include <functional>

@@ -2,14 +2,15 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/text/text_primitives.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/event_pump.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/run_log.h"
+#include "sites/site_list_persistence.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -63,6 +64,29 @@ TextListFields textListFields(SiteRecord& site, TextListKind kind) {
         break;
     }
     return {site.keywordData, site.keywordLines, site.keywordCount, site.keywordPicker};
+}
+
+WordList::WordList(SiteRecord& site, TextListKind kind, SharedCaches& caches)
+    : fields_(textListFields(site, kind)), entry_(site.listCacheEntry[static_cast<std::size_t>(kind)]),
+      caches_(caches) {}
+
+std::string WordList::line(std::int32_t number) const {
+    if (entry_ != 0)
+        return caches_.listLine(entry_, number).value_or(std::string());
+    const auto index = static_cast<std::size_t>(number - 1);
+    return index < fields_.lines.size() ? fields_.lines[index] : std::string();
+}
+
+std::vector<std::string> WordList::allLines() const {
+    if (entry_ == 0)
+        return fields_.lines;
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(fields_.count));
+    // One hold for the whole list rather than one per line.
+    std::lock_guard hold(caches_.runLock());
+    for (std::int32_t number = 1; number <= fields_.count; ++number)
+        lines.push_back(line(number));
+    return lines;
 }
 
 bool isFileSource(const std::string& listData) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/site_record.h"
 #include "publishing/shared_caches.h"
+#include "sites/site_record.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +19,24 @@ struct TextListFields {
     RandomPicker& picker;
 };
 TextListFields textListFields(SiteRecord& site, TextListKind kind);
+
+// A site's list of one kind 0 to 6: its own lines, or the shared list file its cache entry names (read under
+// the run's lock, copied). A line that is not there reads as empty.
+class WordList {
+public:
+    WordList(SiteRecord& site, TextListKind kind, SharedCaches& caches);
+
+    std::int32_t count() const { return fields_.count; }
+    std::string line(std::int32_t number) const;
+    // Each entry once before any comes again, across the articles of the run.
+    std::string drawLine() { return line(fields_.picker.draw(1, fields_.count)); }
+    std::vector<std::string> allLines() const;
+
+private:
+    TextListFields fields_;
+    std::int32_t entry_;
+    SharedCaches& caches_;
+};
 
 // A list's setting is a file source when the whole text names an existing path; otherwise it is the list.
 bool isFileSource(const std::string& listData);

@@ -7,8 +7,6 @@
 #include "foundation/text/text_helpers.h"
 #include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/run_window.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "publishing/article_body.h"
@@ -19,6 +17,8 @@
 #include "publishing/published_addresses.h"
 #include "publishing/word_sources.h"
 #include "settings/settings_store.h"
+#include "sites/run_log.h"
+#include "sites/run_window.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "publishing/cms_admin.h"
 
-#include "mainwindow/site_record.h"
 #include "platform/gbk_literal.h"
+#include "sites/site_record.h"
 
 namespace {
 

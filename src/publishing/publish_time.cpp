@@ -1,7 +1,7 @@
 #include "publishing/publish_time.h"
 
-#include "mainwindow/date_time_text.h"
-#include "mainwindow/site_record.h"
+#include "sites/date_time_text.h"
+#include "sites/site_record.h"
 
 #include <chrono>
 

@@ -4,11 +4,11 @@
 #include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
 #include "foundation/tree/json_document.h"
-#include "mainwindow/date_time_text.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"
+#include "sites/date_time_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>

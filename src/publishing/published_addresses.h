@@ -2,8 +2,8 @@
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_session.h"
-#include "mainwindow/site_record.h"
 #include "publishing/run_lock.h"
+#include "sites/site_record.h"
 
 #include <optional>
 #include <string>

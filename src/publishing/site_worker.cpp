@@ -2,17 +2,17 @@
 
 #include "foundation/random/random_source.h"
 #include "foundation/text/text_primitives.h"
-#include "mainwindow/date_time_text.h"
-#include "mainwindow/main_window_parts.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/run_window.h"
-#include "mainwindow/site_list.h"
 #include "platform/event_pump.h"
 #include "platform/gbk_literal.h"
 #include "platform/window_thread.h"
 #include "publishing/admin_login.h"
 #include "publishing/failure_record.h"
 #include "settings/typed_values.h"
+#include "sites/configuration_state.h"
+#include "sites/date_time_text.h"
+#include "sites/run_log.h"
+#include "sites/run_window.h"
+#include "sites/site_list.h"
 
 #include <mutex>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "http/http_session.h"
-#include "mainwindow/site_record.h"
 #include "publishing/article_sources.h"
 #include "publishing/published_addresses.h"
 #include "publishing/run_lock.h"
 #include "publishing/shared_caches.h"
+#include "sites/site_record.h"
 
 #include <atomic>
 #include <functional>

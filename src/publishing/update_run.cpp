@@ -3,14 +3,14 @@
 #include "foundation/files/paths.h"
 #include "foundation/files/system_wrappers.h"
 #include "foundation/text/text_primitives.h"
-#include "mainwindow/date_time_text.h"
-#include "mainwindow/main_window_parts.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/run_window.h"
-#include "mainwindow/site_list.h"
 #include "platform/event_pump.h"
 #include "platform/gbk_literal.h"
 #include "settings/typed_values.h"
+#include "sites/configuration_state.h"
+#include "sites/date_time_text.h"
+#include "sites/run_log.h"
+#include "sites/run_window.h"
+#include "sites/site_list.h"
 
 #include <chrono>
 #include <cmath>
@@ -160,7 +160,7 @@ void UpdateRun::resetSites() {
 void UpdateRun::launchWorker(int siteIndex) {
     try {
         setup_.state.addWorker(
-            ThreadHandle::start([run = run_.get(), siteIndex] { run->siteWorker(siteIndex); }));
+            setup_.startThread([run = run_.get(), siteIndex] { run->siteWorker(siteIndex); }));
     } catch (const std::system_error& error) {
         writeLogLine(GBK("无法启动站点的更新线程：") + error.what(), siteIndex);
         run_->finishSite(siteIndex);

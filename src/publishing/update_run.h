@@ -1,9 +1,10 @@
 #pragma once
 
-#include "mainwindow/update_run_state.h"
 #include "publishing/site_worker.h"
+#include "sites/update_run_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ struct UpdateRunSetup {
     ConfigurationState& configuration;
     std::string programFolder;
     RunWindow& window;
+    // Starts a site worker's thread; throws std::system_error when the system cannot start one.
+    std::function<ThreadHandle(std::function<void()>)> startThread = ThreadHandle::start;
 };
 
 // The site-group update behind "按钮开始更新": one run over every enabled site, each on a worker thread of

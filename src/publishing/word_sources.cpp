@@ -8,9 +8,10 @@
 #include "foundation/text/text_primitives.h"
 #include "foundation/tree/tree_item_table.h"
 #include "publishing/article_sources.h"
+#include "publishing/keyword_services.h"
+#include "publishing/service_settings.h"
 
 #include <cstddef>
-#include <mutex>
 #include <string_view>
 
 namespace {
@@ -66,43 +67,6 @@ WordField wordField(SiteRecord& site, TextListKind kind) {
     }
 }
 
-// A site's list of one kind: its own lines, or the shared list file its cache entry names.
-class WordList {
-public:
-    WordList(SiteRecord& site, TextListKind kind, SharedCaches& caches)
-        : fields_(textListFields(site, kind)), entry_(site.listCacheEntry[static_cast<std::size_t>(kind)]),
-          caches_(caches) {}
-
-    std::int32_t count() const { return fields_.count; }
-
-    std::string line(std::int32_t number) const {
-        if (entry_ != 0)
-            return caches_.listLine(entry_, number).value_or(std::string());
-        const auto index = static_cast<std::size_t>(number - 1);
-        return index < fields_.lines.size() ? fields_.lines[index] : std::string();
-    }
-
-    // Each entry once before any comes again, across the articles of the run.
-    std::string drawLine() { return line(fields_.picker.draw(1, fields_.count)); }
-
-    std::vector<std::string> allLines() const {
-        if (entry_ == 0)
-            return fields_.lines;
-        std::vector<std::string> lines;
-        lines.reserve(static_cast<std::size_t>(fields_.count));
-        // One hold for the whole list rather than one per line.
-        std::lock_guard hold(caches_.runLock());
-        for (std::int32_t number = 1; number <= fields_.count; ++number)
-            lines.push_back(line(number));
-        return lines;
-    }
-
-private:
-    TextListFields fields_;
-    std::int32_t entry_;
-    SharedCaches& caches_;
-};
-
 std::string drawnWords(WordList& list, int n) {
     std::string words;
     for (int i = 0; i < n; ++i) {
@@ -117,6 +81,7 @@ struct ArticleText {
     const std::string& title;
     const std::string& body;
     const std::string& firstLine;
+    int siteIndex; // for the services' log lines
 };
 
 int drawnCount(const WordField& field) {
@@ -127,6 +92,21 @@ std::string titleStart(const std::string& title) {
     // A fresh seed for each article, kept apart per thread like every clock seeding.
     seedRandomFromClock();
     return leftChars(title, randomInRange(2, 5));
+}
+
+// The service's words with the settings of the moment, copied as one unit.
+std::string serviceWords(WordSourceMode mode, const ArticleText& article, int maxWords) {
+    const ServiceSettings services = serviceSettings().copy();
+    KeywordCall call;
+    call.title = article.title;
+    call.content = article.body;
+    call.maxWords = maxWords;
+    call.siteIndex = article.siteIndex;
+    if (mode == WordSourceMode::BaiduLexer)
+        return fetchBaiduKeywords(services, call);
+    if (mode == WordSourceMode::IflytekKeywords)
+        return fetchIflytekKeywords(services, call);
+    return fetch5118Keywords(services, call);
 }
 
 std::string wordsByMode(SiteRecord& site, const WordField& field, WordList& list,
@@ -145,7 +125,7 @@ std::string wordsByMode(SiteRecord& site, const WordField& field, WordList& list
     case WordSourceMode::BaiduLexer:
     case WordSourceMode::IflytekKeywords:
     case WordSourceMode::Service5118Keywords:
-        return {};
+        return serviceWords(static_cast<WordSourceMode>(field.mode), article, drawnCount(field));
     case WordSourceMode::MatchingWords:
         return pickMatchingWords(list.allLines(), article.title + article.body, drawnCount(field));
     case WordSourceMode::TitleTwoToFiveChars:
@@ -239,8 +219,8 @@ std::string pickMatchingWords(const std::vector<std::string>& list, const std::s
 }
 
 void fillWordFields(SiteRecord& site, const std::string& title, const std::string& body,
-                    const std::string& firstLine, SharedCaches& caches) {
-    const ArticleText article{title, body, firstLine};
+                    const std::string& firstLine, SharedCaches& caches, int siteIndex) {
+    const ArticleText article{title, body, firstLine, siteIndex};
     for (TextListKind kind : {TextListKind::Keywords, TextListKind::Tags, TextListKind::ShortTitles})
         fillWordField(site, kind, article, caches);
     fillAuthor(site, caches);

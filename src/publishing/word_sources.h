@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/site_record.h"
 #include "publishing/shared_caches.h"
+#include "sites/site_record.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +30,7 @@ std::string categoryNameById(const std::string& tree, int id);
 std::string pickMatchingWords(const std::vector<std::string>& list, const std::string& text, int maximum);
 
 // Fills articleKeywords, articleTags, articleShortTitle by their modes, then articleAuthor. Shared list
-// lines are read through the caches (which take runLock themselves).
+// lines are read through the caches (which take runLock themselves). The keyword services log their calls
+// as lines of the site at the 1-based position; 0 logs nothing.
 void fillWordFields(SiteRecord& site, const std::string& title, const std::string& body,
-                    const std::string& firstLine, SharedCaches& caches);
+                    const std::string& firstLine, SharedCaches& caches, int siteIndex = 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <barrier>
 #include <cctype>
 #include <limits>
 #include <set>
@@ -133,6 +134,30 @@ TEST(RandomSource, ConcurrentClockSeedingLosesNoOffsetStep) {
     const std::uint32_t moved = seedOffset.load() - before;
     EXPECT_GE(moved, 100u * threads * seedings);
     EXPECT_LE(moved, 355u * threads * seedings);
+}
+
+// Two workers started within one millisecond, each reseeding later within one millisecond again, as every
+// article step does.
+TEST(RandomSource, ThreadsSeedingAtTheSameClockValueDrawDifferentSequences) {
+    setTestTickSource([]() -> std::uint32_t { return 5000; });
+    constexpr int threads = 2;
+    std::vector<std::vector<int>> sequences(threads * 2);
+    std::barrier together(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int seeding = 0; seeding < 2; ++seeding) {
+                together.arrive_and_wait();
+                seedRandomFromClock();
+                for (int i = 0; i < 16; ++i)
+                    sequences[seeding * threads + t].push_back(randomInRange(0, 32767));
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    setTestTickSource(nullptr);
+    const std::set<std::vector<int>> distinct(sequences.begin(), sequences.end());
+    EXPECT_EQ(distinct.size(), sequences.size());
 }
 
 std::multiset<int> drawMany(RandomPicker& picker, int times, int from, int to) {

@@ -97,6 +97,64 @@ TEST(RightChars, TakesLastCharactersWithoutCuttingOne) {
     expectCuts(rightChars, cases);
 }
 
+TEST(LeftBytesWholeChars, StopsBeforeACharacterTheLimitWouldSplit) {
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"abcd", 2, "ab"},
+        {"ab", 5, "ab"},
+        {"ab", 0, ""},
+        {"a" + kZhongWen, 2, "a"},
+        {"a" + kZhongWen, 3, "a" + hexBytes("D6 D0")},
+        {kHead + kHair, 3, kHead}, // a second byte below 0x80 is not a character start
+        {hexBytes("80 FF") + "a", 2, hexBytes("80 FF")},
+        {"a" + hexBytes("D6"), 2, "a" + hexBytes("D6")}, // a lead byte at the very end stands alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toHex(leftBytesWholeChars(c.text, c.maxBytes)), toHex(c.expected))
+            << toHex(c.text) << " max " << c.maxBytes;
+}
+
+struct MidCase {
+    std::string text;
+    int start;
+    int count;
+    std::string expected;
+};
+
+TEST(MidChars, TakesCharactersFromAStartWithoutCuttingOne) {
+    const std::vector<MidCase> cases = {
+        {"abcd", 2, 2, "bc"},
+        {"abcd", 3, 9, "cd"},
+        {"abcd", 0, 1, "a"},
+        {"abcd", 5, 1, ""},
+        {"abcd", 2, 0, ""},
+        {"abcd", 2, -1, ""},
+        {kZhongWen + "a", 2, 2, hexBytes("CE C4") + "a"},
+        {kHead + kHair + "x", 2, 1, kHair},
+        {"a\r\nb", 2, 1, "\r\n"},
+        {"a\r\nb", 3, 1, "b"},
+        {"a\rb", 2, 1, "\r"},
+        // A lead byte that ends the text belongs to no character but goes with the last one taken.
+        {"ab" + hexBytes("D6"), 2, 5, "b" + hexBytes("D6")},
+        {"ab" + hexBytes("D6"), 3, 1, ""},
+        {"abc", 2, INT_MAX, "bc"},
+    };
+    for (const MidCase& c : cases)
+        EXPECT_EQ(toHex(midChars(c.text, c.start, c.count)), toHex(c.expected))
+            << toHex(c.text) << " from " << c.start << " count " << c.count;
+}
+
+TEST(CharacterEnds, EndsOfTheCharactersCountCharsCounts) {
+    const std::string text = "a\r\n" + kHead + hexBytes("80") + "\r" + hexBytes("D6");
+    EXPECT_EQ(characterEnds(text), (std::vector<std::size_t>{1, 3, 5, 6, 7}));
+    EXPECT_EQ(static_cast<int>(characterEnds(text).size()), countChars(text));
+    EXPECT_TRUE(characterEnds("").empty());
+}
+
 TEST(SingleByteCharacters, CountAloneAndLeaveTheMarkerAfterThemWhole) {
     for (const std::string& single : kSingleHighBytes) {
         for (const std::string& delimiter : kDelimitersAfterSingleByte) {

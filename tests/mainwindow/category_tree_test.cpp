@@ -2,11 +2,11 @@
 
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/qt_category_tree.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_tree_content.h"
 #include "platform/tree_content.h"
+#include "sites/site_list.h"
 #include "ui_main_window.h"
 
 #include <QApplication>

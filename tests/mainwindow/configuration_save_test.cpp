@@ -2,9 +2,9 @@
 
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/configuration_save.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
 
 #include <gtest/gtest.h>
 

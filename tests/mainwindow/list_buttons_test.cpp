@@ -3,9 +3,9 @@
 
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/list_buttons.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_text.h"
+#include "sites/site_list.h"
 #include "ui_text_dialog_window.h"
 
 #include <gtest/gtest.h>

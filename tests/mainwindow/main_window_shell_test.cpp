@@ -3,11 +3,11 @@
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/program_folder.h"
-#include "mainwindow/site_list.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/tree_content.h"
 #include "settings/byte_value_files.h"
+#include "sites/site_list.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

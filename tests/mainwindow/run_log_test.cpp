@@ -2,12 +2,12 @@
 
 #include "foundation/files/file_bytes.h"
 #include "foundation/text/text_primitives.h"
-#include "mainwindow/date_time_text.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/thread_handle.h"
 #include "platform/window_thread.h"
+#include "sites/date_time_text.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
 
 #include <gtest/gtest.h>
 

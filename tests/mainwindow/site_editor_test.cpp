@@ -1,9 +1,9 @@
 #include "main_window_harness.h"
 
-#include "mainwindow/site_fields.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/tree_content.h"
+#include "sites/site_fields.h"
+#include "sites/site_list.h"
 
 #include <gtest/gtest.h>
 

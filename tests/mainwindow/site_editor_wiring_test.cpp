@@ -2,10 +2,10 @@
 
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/main_window_controller.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_text.h"
+#include "sites/site_list.h"
 #include "ui_main_window.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "main_window_harness.h"
 
 #include "mainwindow/configuration_save.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
+#include "sites/site_list.h"
 
 #include <gtest/gtest.h>
 

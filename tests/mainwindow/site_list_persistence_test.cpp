@@ -1,11 +1,11 @@
 #include "main_window_harness.h"
 
 #include "foundation/files/file_bytes.h"
-#include "mainwindow/site_fields.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/site_fields.h"
+#include "sites/site_list.h"
+#include "sites/site_list_persistence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "main_window_harness.h"
 
 #include "foundation/files/file_bytes.h"
-#include "mainwindow/site_list.h"
 #include "mainwindow/site_list_transfer.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/site_list.h"
 
 #include <gtest/gtest.h>
 

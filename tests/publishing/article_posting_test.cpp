@@ -3,12 +3,14 @@
 #include "posting_test_support.h"
 
 #include "foundation/random/random_source.h"
+#include "foundation/text/web_encodings.h"
 #include "publishing/failure_record.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -73,9 +75,9 @@ protected:
     }
 
     bool post(SiteRecord& site, const std::string& title, std::string& body, ArticlePictures& pictures,
-              const std::string& summarySource = {}) {
+              const std::string& summarySource = {}, const std::vector<std::string>& bodyWords = {}) {
         PostingContext context{[method = GetParam()] { return method; }, stopAll, pictures};
-        return postArticle(title, body, site, 1, reply, summarySource, {}, context);
+        return postArticle(title, body, site, 1, reply, summarySource, bodyWords, context);
     }
 
     std::vector<CmsRequest> posts() const { return cms.requestsTo(siteNumber, "addcontent"); }
@@ -137,6 +139,28 @@ TEST_P(ArticlePostingTest, TheFormCarriesEveryFieldInOrderEncodedForTheSite) {
         ASSERT_EQ(cms.contents(siteNumber).size(), 1u);
         EXPECT_EQ(cms.contents(siteNumber)[0].title, utf8Bytes(u8"A&B 新闻"));
         EXPECT_NE(reply.find(gbkText(u8"添加内容成功")), std::string::npos) << "decoded for the site";
+    }
+}
+
+TEST_P(ArticlePostingTest, TheBodyWordsGoIntoTheSummaryWhenTheSiteAsks) {
+    const std::string word = gbkText(u8"词");
+    const std::set<std::string> withWord = {urlEncode(gbkText(u8"中词文字"), true),
+                                            urlEncode(gbkText(u8"中文词字"), true),
+                                            urlEncode(gbkText(u8"中文字词"), true)};
+    for (bool intoSummary : {false, true}) {
+        SiteRecord site = siteOn(CmsEncoding::Utf8);
+        site.summaryMin = site.summaryMax = 3;
+        site.bodyKeywordsIntoSummary = intoSummary;
+        std::string body = "<p>x</p>";
+        ArticlePictures pictures(site, accessMethod());
+        ASSERT_TRUE(post(site, "t", body, pictures, gbkText(u8"<p>中文字</p>"), {word})) << reply;
+        const std::string form = posts().back().body;
+        const std::string summary = form.substr(form.rfind("&desc=") + 6);
+        EXPECT_NE(form.find("&seo_desc=" + summary + "&"), std::string::npos) << form;
+        if (intoSummary)
+            EXPECT_TRUE(withWord.count(summary)) << summary;
+        else
+            EXPECT_EQ(summary, urlEncode(gbkText(u8"中文字"), true));
     }
 }
 

@@ -1,10 +1,10 @@
 #include "publishing/article_sources.h"
 
 #include "foundation/files/text_files.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sites that publish the files of one article folder through the real step, with no pause between articles.
-class ArticleStepTest : public RunFixture {
+class ArticleStepTest : public RunTest {
 protected:
     ArticleStepTest() {
         fs::create_directories(articles());
@@ -79,7 +79,7 @@ protected:
     }
 
     const SiteRecord& site(int index) const { return *globals.siteList.at(index); }
-    using RunFixture::site;
+    using RunTest::site;
 
     std::string postedLine(int count, int category, std::u8string_view title) const {
         return GBK("已成功更新 ") + std::to_string(count) + GBK(" 篇文章[栏目:") + std::to_string(category) +

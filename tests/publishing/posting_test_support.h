@@ -1,9 +1,9 @@
 #pragma once
 
 #include "http/http_session.h"
-#include "mainwindow/run_log.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_record.h"
+#include "sites/run_log.h"
+#include "sites/site_list.h"
+#include "sites/site_record.h"
 #include "stubs/stub_cms.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "mainwindow/site_record.h"
+#include "sites/site_record.h"
 #include "publishing/publish_time.h"
 
 #include <gtest/gtest.h>

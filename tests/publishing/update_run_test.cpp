@@ -1,8 +1,15 @@
 #include "publishing/run_fixture.h"
 
+#include "foundation/files/file_bytes.h"
+#include "http/http_transfer.h"
+
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -25,7 +32,7 @@ bool failingStep(SiteRecord&, int, SiteRun&) {
     return false;
 }
 
-class UpdateRunTest : public RunFixture {};
+class UpdateRunTest : public RunTest {};
 
 TEST_F(UpdateRunTest, IndependentRunLogsEverySiteInPostsItsQuotaAndEndsWithTheSummary) {
     useStep(countingStep);
@@ -162,6 +169,36 @@ TEST_F(UpdateRunTest, SecondPressStopsTheWholeRunAfterTheCurrentArticles) {
         EXPECT_EQ(stopping, GBK("正在停止中.."));
         EXPECT_EQ(caption(form().按钮开始更新), GBK("开始站群更新"));
     }
+}
+
+TEST_F(UpdateRunTest, WorkerThatCannotStartIsLoggedAndFinishedWhileTheOthersRun) {
+    const std::system_error noThread(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                     "no thread");
+    int starts = 0;
+    useStep(countingStep, [&](std::function<void()> routine) {
+        if (++starts == 2)
+            throw noThread;
+        return ThreadHandle::start(std::move(routine));
+    });
+    chooseMode(true);
+    const int first = addSite({}, 2);
+    const int unstarted = addSite({}, 2);
+    const int third = addSite({}, 2);
+    // Had the site kept its count, the run would wait for it for ever.
+    QTimer::singleShot(20000, form().按钮开始更新, [] {
+        ADD_FAILURE() << "the run still waits for the site whose worker never started";
+        std::abort();
+    });
+
+    runToTheEnd();
+
+    EXPECT_EQ(messagesOf(unstarted),
+              (std::vector<std::string>{GBK("无法启动站点的更新线程：") + noThread.what(), stoppedWith(0),
+                                        GBK("实际更新 0 篇（设置更新 2 篇，读取文章数 0 篇）")}));
+    EXPECT_TRUE(logged(stoppedWith(2), first));
+    EXPECT_TRUE(logged(stoppedWith(2), third));
+    EXPECT_EQ(runMessages().back().rfind(GBK("总更新了 4 篇文章"), 0), 0u);
+    EXPECT_EQ(caption(form().按钮开始更新), GBK("开始站群更新"));
 }
 
 TEST_F(UpdateRunTest, StopButtonStopsOnlyTheSelectedSite) {

@@ -1,11 +1,11 @@
-#include "mainwindow/date_time_text.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/run_log.h"
 #include "mainwindow/text_dialog_window.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_platform.h"
+#include "sites/date_time_text.h"
+#include "sites/run_log.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>

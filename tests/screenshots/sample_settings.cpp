@@ -1,11 +1,11 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/site_list.h"
-#include "mainwindow/site_list_persistence.h"
 #include "platform/gbk_literal.h"
 #include "platform/tree_content.h"
 #include "settings/settings_store.h"
+#include "sites/site_list.h"
+#include "sites/site_list_persistence.h"
 
 #include <QApplication>
 

@@ -141,6 +141,34 @@ std::string leftChars(std::string_view text, int n, int lineBreakMode) {
     return std::string(text.substr(0, lengthOfChars(text, n, lineBreakMode)));
 }
 
+std::vector<std::size_t> characterEnds(std::string_view text) {
+    CharacterCounter counter(1);
+    std::vector<std::size_t> ends;
+    ends.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (counter.completes(text, i))
+            ends.push_back(i + 1);
+    return ends;
+}
+
+std::string midChars(std::string_view text, int start, int count) {
+    if (count < 1)
+        return {};
+    const int skipped = std::max(start, 1) - 1;
+    CharacterCounter counter(1);
+    int counted = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!counter.completes(text, i))
+            continue;
+        if (++counted == skipped)
+            begin = i + 1;
+        else if (counted - skipped == count)
+            return std::string(text.substr(begin, i + 1 - begin));
+    }
+    return counted > skipped ? std::string(text.substr(begin)) : std::string();
+}
+
 // Counted from the start like leftChars, so a second byte below 0x80 is never taken for a character of its
 // own.
 std::string rightChars(std::string_view text, int n, int lineBreakMode) {
@@ -155,6 +183,17 @@ std::string rightChars(std::string_view text, int n, int lineBreakMode) {
     while (begin < text.size() && counter.isUncountedLineBreak(text[begin]))
         ++begin;
     return std::string(text.substr(begin));
+}
+
+std::string_view leftBytesWholeChars(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + characterLength(text, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
 }
 
 std::string batchReplace(std::string_view text, std::string_view searchList, std::string_view replacementList,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@ std::string leftChars(std::string_view text, int n, int lineBreakMode = 1);
 // The last n characters, or with n below 0 all but the first |n|. Characters are counted from the start, so
 // one is never cut.
 std::string rightChars(std::string_view text, int n, int lineBreakMode = 1);
+
+// The longest start of the text that holds at most maxBytes bytes and ends between two characters, so that a
+// byte limit never splits a double-byte character.
+std::string_view leftBytesWholeChars(std::string_view text, std::size_t maxBytes);
+
+// The byte offset just past each character, as countChars counts them (a CR LF pair is one character; a
+// lead byte that ends the text belongs to none).
+std::vector<std::size_t> characterEnds(std::string_view text);
+
+// The count characters from the 1-based character start on, counted as countChars counts them; fewer when the
+// text ends first, nothing for a count below 1 or a start past the last character.
+std::string midChars(std::string_view text, int start, int count);
 
 // Replaces search item i by replacement item i, item after item; both lists are split by the separator ("|"
 // also when it is given empty); count 0 or below replaces every occurrence.

@@ -1,4 +1,4 @@
-#include "mainwindow/site_list.h"
+#include "sites/site_list.h"
 
 #include "platform/controls.h"
 

@@ -1,6 +1,24 @@
-#include "mainwindow/site_record.h"
+#include "sites/site_record.h"
 
+#include "foundation/text/text_helpers.h"
+#include "foundation/text/text_primitives.h"
 #include "http/http_session.h"
+#include "platform/gbk_literal.h"
+
+namespace {
+
+std::string withoutSpaces(const std::string& text) {
+    return replaceText(replaceText(text, " ", ""), GBK("　"), "");
+}
+
+std::string withoutSlashesAtEnds(std::string text) {
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    const std::size_t first = text.find_first_not_of('/');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+} // namespace
 
 SiteSession::SiteSession() = default;
 
@@ -37,4 +55,8 @@ SiteRecord makeSiteRecord() {
 
 std::string siteItemText(const SiteRecord& site) {
     return site.domain + "(" + site.user + ")";
+}
+
+std::string normalizeDomain(const std::string& text) {
+    return trimSpaces(withoutSlashesAtEnds(batchReplace(withoutSpaces(text), "http://|https://|//")));
 }

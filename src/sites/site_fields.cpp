@@ -1,4 +1,4 @@
-#include "mainwindow/site_fields.h"
+#include "sites/site_fields.h"
 
 #include "platform/gbk_literal.h"
 

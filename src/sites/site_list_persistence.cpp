@@ -1,10 +1,10 @@
-#include "mainwindow/site_list_persistence.h"
+#include "sites/site_list_persistence.h"
 
-#include "mainwindow/site_fields.h"
-#include "mainwindow/site_list.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "settings/settings_store.h"
+#include "sites/site_fields.h"
+#include "sites/site_list.h"
 
 #include <algorithm>
 #include <charconv>

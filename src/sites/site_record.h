@@ -206,3 +206,7 @@ SiteRecord makeSiteRecord();
 
 // The text of the site's item in the site list box and of the site in the log: domain(user).
 std::string siteItemText(const SiteRecord& site);
+
+// The domain as typed, cleaned: spaces, "http://", "https://" and every "//" taken out, slashes cut off both
+// ends, then the spaces at both ends.
+std::string normalizeDomain(const std::string& text);

@@ -6,11 +6,6 @@
 #include <mutex>
 #include <vector>
 
-class WindowWidgets;
-
-// A run is active while the start button's caption is not "开始站群更新".
-bool isRunActive(const WindowWidgets& widgets);
-
 // The start and stop switch of the update run and the stop of one site, put in by the program's start-up:
 // the engine stands above the windows.
 class RunControl {

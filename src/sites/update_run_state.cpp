@@ -1,11 +1,4 @@
-#include "mainwindow/update_run_state.h"
-
-#include "mainwindow/window_widgets.h"
-#include "platform/gbk_literal.h"
-
-bool isRunActive(const WindowWidgets& widgets) {
-    return widgets.caption(GBK("按钮开始更新")) != GBK("开始站群更新");
-}
+#include "sites/update_run_state.h"
 
 void UpdateRunState::addWorker(ThreadHandle worker) {
     std::lock_guard lock(mutex_);

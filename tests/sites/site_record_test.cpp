@@ -1,5 +1,5 @@
 #include "http/http_session.h"
-#include "mainwindow/site_record.h"
+#include "sites/site_record.h"
 
 #include <gtest/gtest.h>
 

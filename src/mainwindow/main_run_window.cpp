@@ -1,4 +1,4 @@
-#include "mainwindow/run_window.h"
+#include "mainwindow/main_run_window.h"
 
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/main_window_parts.h"

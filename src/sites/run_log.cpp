@@ -1,12 +1,12 @@
-#include "mainwindow/run_log.h"
+#include "sites/run_log.h"
 
 #include "foundation/files/system_wrappers.h"
-#include "mainwindow/date_time_text.h"
-#include "mainwindow/site_list.h"
 #include "platform/event_pump.h"
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/window_thread.h"
+#include "sites/date_time_text.h"
+#include "sites/site_list.h"
 
 #include <atomic>
 #include <fcntl.h>

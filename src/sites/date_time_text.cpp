@@ -1,4 +1,4 @@
-#include "mainwindow/date_time_text.h"
+#include "sites/date_time_text.h"
 
 #include "foundation/text/text_primitives.h"
 
