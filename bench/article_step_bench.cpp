@@ -3,6 +3,7 @@
 #include "platform/gbk_literal.h"
 #include "publishing/article_body.h"
 #include "publishing/article_posting.h"
+#include "publishing/keyword_insertion.h"
 #include "publishing/publish_time.h"
 #include "publishing/shared_caches.h"
 #include "publishing/word_sources.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The article step's work on one 50 KiB article from taking its file to the form it sends, stage by stage
 // and as a whole; the post itself and the pictures are left out (the form is built, not sent).
@@ -60,7 +62,7 @@ const ArticleFolder& articles() {
 }
 
 // A site as a run has it: keywords from the built-in segmenter, tags drawn from its list, the short title
-// from the title, a first-line title, paragraphs, a summary and a schedule.
+// from the title, a first-line title, paragraphs, body words, a summary and a schedule.
 SiteRecord benchSite() {
     SiteRecord site = makeSiteRecord();
     site.encoding = 0;
@@ -77,6 +79,12 @@ SiteRecord benchSite() {
     site.tagMin = 2;
     site.tagMax = 4;
     site.shortTitleMode = static_cast<std::int32_t>(WordSourceMode::TitleTwoToFiveChars);
+    site.bodyInsert = true;
+    for (int i = 0; i < 10; ++i)
+        site.bodyInsertLines.push_back(GBK("关键词") + std::to_string(i));
+    site.bodyInsertCount = 10;
+    site.bodyInsertMin = 3;
+    site.bodyInsertMax = 5;
     site.summaryMin = 120;
     site.summaryMax = 200;
     site.scheduleType = 2;
@@ -105,6 +113,11 @@ Prepared shapeArticle(const std::string& path, const std::string& text) {
     prepared.title = prepared.firstLine;
     prepared.article.body = wrapParagraphs(prepared.article.body);
     return prepared;
+}
+
+void insertWords(SiteRecord& site, Prepared& prepared, SharedCaches& caches) {
+    std::vector<std::string> bodyWords;
+    insertKeywords(site, caches, prepared.title, prepared.article.body, {}, bodyWords);
 }
 
 std::string postForm(SiteRecord& site, const Prepared& prepared) {
@@ -166,6 +179,21 @@ void BM_StepWordFields(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWordFields)->Unit(benchmark::kMicrosecond);
 
+// Body words at random places.
+void BM_StepKeywordInsertion(benchmark::State& state) {
+    StepFixture fixture;
+    SiteRecord site = benchSite();
+    const std::string path = articles().file();
+    const Prepared prepared = shapeArticle(path, readArticle(path));
+    for (auto _ : state) {
+        Prepared inserted = prepared;
+        insertWords(site, inserted, fixture.caches());
+        benchmark::DoNotOptimize(inserted);
+    }
+    setBytes(state);
+}
+BENCHMARK(BM_StepKeywordInsertion)->Unit(benchmark::kMicrosecond);
+
 // Publish time, summary and the form.
 void BM_StepForm(benchmark::State& state) {
     SiteRecord site = benchSite();
@@ -183,8 +211,9 @@ void BM_StepWhole(benchmark::State& state) {
     SiteRecord site = benchSite();
     for (auto _ : state) {
         const std::string path = takeArticle(fixture.caches(), fixture.entry());
-        const Prepared prepared = shapeArticle(path, readArticle(path));
+        Prepared prepared = shapeArticle(path, readArticle(path));
         fillWordFields(site, prepared.title, prepared.article.body, prepared.firstLine, fixture.caches());
+        insertWords(site, prepared, fixture.caches());
         benchmark::DoNotOptimize(postForm(site, prepared));
     }
     setBytes(state);

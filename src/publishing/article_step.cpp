@@ -13,6 +13,7 @@
 #include "publishing/article_pictures.h"
 #include "publishing/article_posting.h"
 #include "publishing/failure_record.h"
+#include "publishing/keyword_insertion.h"
 #include "publishing/publish_time.h"
 #include "publishing/published_addresses.h"
 #include "publishing/word_sources.h"
@@ -24,6 +25,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,8 @@ struct Article {
     int customNumber = 0;
     std::string body;
     std::string summarySource;
+    // The words the body insertion put in, for the summary.
+    std::vector<std::string> bodyWords;
 };
 
 enum class Taken { Yes, SiteDone };
@@ -179,10 +183,9 @@ bool postWithRetries(SiteRecord& site, int siteIndex, SiteRun& run, Article& art
     const auto accessMethod = [&run] { return run.accessMethod(); };
     ArticlePictures pictures(site, accessMethod);
     PostingContext context{accessMethod, run.stopAllFlag(), pictures};
-    const std::vector<std::string> bodyWords;
     for (int attempt = 1;; ++attempt) {
-        if (postArticle(article.title, article.body, site, siteIndex, reply, article.summarySource, bodyWords,
-                        context))
+        if (postArticle(article.title, article.body, site, siteIndex, reply, article.summarySource,
+                        article.bodyWords, context))
             return true;
         if (run.stopAll() || site.finished.load() != 0 || !run.window().isTicked(GBK("选择框失败时重复尝试")))
             return false;
@@ -273,6 +276,8 @@ bool updateOneArticle(SiteRecord& site, int siteIndex, SiteRun& run) {
         article.body = wrapParagraphs(article.body);
     fillWordFields(site, article.title, article.body, firstLine, run.caches());
     advancePublishTime(site);
+    insertKeywords(site, run.caches(), article.title, article.body,
+                   site.bodyInsertUseTags ? site.articleTags : std::string(), article.bodyWords);
     std::string reply;
     const bool posted = postWithRetries(site, siteIndex, run, article, reply);
     if (posted)

@@ -321,6 +321,20 @@ TEST_F(ArticleStepTest, TheFormOfAPostHoldsEveryFieldInOrderEachValuePercentEnco
                   "time=&content=%3Cp%3Ea%3Db%20%26%20c%3C%2Fp%3E&desc=&istop=1");
 }
 
+TEST_F(ArticleStepTest, KeywordsGoIntoTheBodyBeforeThePost) {
+    writeArticle(u8"1.txt", "plain words of the article");
+    const int index = addPublisher({}, 0, [](SiteRecord& record) {
+        record.bodyInsert = true;
+        record.bodyInsertData = "INSERTED";
+        record.bodyInsertMin = record.bodyInsertMax = 1;
+    });
+
+    runToTheEnd();
+
+    ASSERT_EQ(posts(index).size(), 1u);
+    EXPECT_NE(postedField(index, 0, "content").find("INSERTED"), std::string::npos);
+}
+
 TEST_F(ArticleStepTest, ASynchronizedRunMakesNoPauseBetweenArticles) {
     writeArticle(u8"1.txt", "one");
     writeArticle(u8"2.txt", "two");
