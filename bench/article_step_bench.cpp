@@ -115,6 +115,12 @@ Prepared shapeArticle(const std::string& path, const std::string& text) {
     return prepared;
 }
 
+// The article as the stages after shaping get it.
+Prepared shapedArticle() {
+    const std::string path = articles().file();
+    return shapeArticle(path, readArticle(path));
+}
+
 void insertWords(SiteRecord& site, Prepared& prepared, SharedCaches& caches) {
     std::vector<std::string> bodyWords;
     insertKeywords(site, caches, prepared.title, prepared.article.body, {}, bodyWords);
@@ -171,8 +177,7 @@ BENCHMARK(BM_StepShape)->Unit(benchmark::kMicrosecond);
 void BM_StepWordFields(benchmark::State& state) {
     StepFixture fixture;
     SiteRecord site = benchSite();
-    const std::string path = articles().file();
-    const Prepared prepared = shapeArticle(path, readArticle(path));
+    const Prepared prepared = shapedArticle();
     for (auto _ : state)
         fillWordFields(site, prepared.title, prepared.article.body, prepared.firstLine, fixture.caches());
     setBytes(state);
@@ -183,8 +188,7 @@ BENCHMARK(BM_StepWordFields)->Unit(benchmark::kMicrosecond);
 void BM_StepKeywordInsertion(benchmark::State& state) {
     StepFixture fixture;
     SiteRecord site = benchSite();
-    const std::string path = articles().file();
-    const Prepared prepared = shapeArticle(path, readArticle(path));
+    const Prepared prepared = shapedArticle();
     for (auto _ : state) {
         Prepared inserted = prepared;
         insertWords(site, inserted, fixture.caches());
@@ -197,8 +201,7 @@ BENCHMARK(BM_StepKeywordInsertion)->Unit(benchmark::kMicrosecond);
 // Publish time, summary and the form.
 void BM_StepForm(benchmark::State& state) {
     SiteRecord site = benchSite();
-    const std::string path = articles().file();
-    const Prepared prepared = shapeArticle(path, readArticle(path));
+    const Prepared prepared = shapedArticle();
     for (auto _ : state)
         benchmark::DoNotOptimize(postForm(site, prepared));
     setBytes(state);
