@@ -1,9 +1,12 @@
+#include "mainwindow/main_category_read_view.h"
 #include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/article_step.h"
+#include "publishing/category_reader.h"
+#include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
 
@@ -25,7 +28,11 @@ int main(int argc, char** argv) {
                    globals.configuration, globals.programFolder, runWindow},
                   updateOneArticle);
     globals.run.installControl(&run);
+    MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
+    CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
+    windows->installCategoryReader(&categoryReader);
     const int exitCode = QApplication::exec();
+    windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;
 }

@@ -90,6 +90,10 @@ void MainWindowController::wireMainWindow() {
         if (RunControl* run = globals_.run.control())
             run->stopSelectedSite();
     });
+    QObject::connect(form.按钮读取栏目列表, &QPushButton::clicked, [this] {
+        if (categoryReader_)
+            categoryReader_->readCategoryList(false);
+    });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);

@@ -8,6 +8,7 @@
 #include "mainwindow/qt_window_widgets.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
+#include "sites/category_read_control.h"
 #include "sites/run_log.h"
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     SiteEditor& editor() { return editor_; }
     SiteListOperations& siteListOperations() { return siteListOperations_; }
     MainWindowShell& shell() { return shell_; }
+
+    // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
+    void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
@@ -66,4 +70,5 @@ private:
     MainWindowShell shell_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
+    CategoryReadControl* categoryReader_ = nullptr;
 };

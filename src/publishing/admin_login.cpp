@@ -1,7 +1,6 @@
 #include "publishing/admin_login.h"
 
 #include "foundation/text/web_encodings.h"
-#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "publishing/cms_admin.h"
 #include "publishing/failure_record.h"
@@ -30,7 +29,7 @@ std::string loginForm(const SiteRecord& site) {
 bool adminLogin(SiteRecord& site, AccessMethod accessMethod, const std::string& failureRecordPath) {
     HttpRequestOptions options;
     options.postText = loginForm(site);
-    options.charsetMode = isUtf8Site(site) ? kCharsetUtf8 : 1;
+    options.charsetMode = cmsReplyCharset(site);
     options.referer = kLoginReferer;
     options.extraHeaders = "X-Requested-With: XMLHttpRequest";
     const std::string reply =
@@ -39,25 +38,4 @@ bool adminLogin(SiteRecord& site, AccessMethod accessMethod, const std::string& 
         return true;
     replaceFailureRecord(failureRecordPath, rewriteCharsetToGb2312(reply));
     return false;
-}
-
-SessionSiteFields sessionSiteFields(const ControlRegistry& controls) {
-    const auto text = [&controls](const std::string& name) {
-        const Control* control = controls.find(name);
-        return control ? control->text() : std::string();
-    };
-    const Control* encoding = controls.find(GBK("组合框编码"));
-    const Control* https = controls.find(GBK("选择框https"));
-    return {text(GBK("编辑框域名")), text(GBK("编辑框用户")), text(GBK("编辑框密码")),
-            encoding ? encoding->selectedIndex() : 0, https && https->isChecked()};
-}
-
-SiteRecord buildSessionSite(const SessionSiteFields& fields) {
-    SiteRecord site = makeSiteRecord();
-    site.domain = normalizeDomain(fields.domainText);
-    site.user = fields.user;
-    site.password = fields.password;
-    site.encoding = fields.encoding;
-    site.https = fields.https;
-    return site;
 }

@@ -17,18 +17,3 @@ bool adminLogin(SiteRecord& site, AccessMethod accessMethod, const std::string& 
 // The form the login posts: user and password each percent-encoded as a value, in the site's encoding, so
 // that "&", "=" and "%" in them reach the CMS as themselves.
 std::string loginForm(const SiteRecord& site);
-
-// The login fields of the site shown in the editor, for jobs that work on that site alone.
-struct SessionSiteFields {
-    std::string domainText; // as typed; normalised when the record is built
-    std::string user;
-    std::string password;
-    std::int32_t encoding = 0; // 0 UTF-8, 1 GBK
-    bool https = false;
-};
-
-// The fields as the editor's login controls hold them now.
-SessionSiteFields sessionSiteFields(const ControlRegistry& controls);
-
-// A new record with set-up pickers, empty lists and zero numbers but for the five login fields.
-SiteRecord buildSessionSite(const SessionSiteFields& fields);

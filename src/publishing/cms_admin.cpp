@@ -64,3 +64,7 @@ const std::string& cmsSuccessText(CmsAction action) {
         return none;
     }
 }
+
+CharsetMode cmsReplyCharset(const SiteRecord& site) {
+    return site.encoding == 0 ? kCharsetUtf8 : 1;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/response_decoding.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,3 +29,6 @@ std::string cmsAddress(const SiteRecord& site, CmsAction action, std::int32_t id
 
 // The text a successful reply holds (GBK); empty for the actions whose reply is read otherwise.
 const std::string& cmsSuccessText(CmsAction action);
+
+// How the site's admin replies are read: UTF-8 for a UTF-8 site, GBK text for a GBK one.
+CharsetMode cmsReplyCharset(const SiteRecord& site);

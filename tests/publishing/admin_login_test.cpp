@@ -1,4 +1,5 @@
 #include "publishing/admin_login.h"
+#include "sites/session_site.h"
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_transfer.h"

@@ -1,11 +1,16 @@
+#include "mainwindow/main_category_read_view.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/text_dialog_window.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/category_reader.h"
+#include "publishing/failure_record.h"
 #include "sites/date_time_text.h"
 #include "sites/run_log.h"
+#include "stubs/stub_cms.h"
+#include "support/test_support.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>
@@ -19,7 +24,7 @@
 
 // Starts the program as its main does, on the program folder of the command line (--home DIR), writes a few
 // lines into the run log, opens the log window with the main window's log button and saves a PNG of each
-// window into the folder given as the last argument.
+// window into the folder given as the last argument; last, the editor after a category read from a stub CMS.
 
 namespace {
 
@@ -45,6 +50,36 @@ bool saveCategoryTreeShot(MainWindowController& windows, const QDir& folder) {
     if (tree->currentItem())
         tree->scrollToItem(tree->currentItem());
     return saveShot(windows.mainWindow(), folder, "editor_category_tree.png");
+}
+
+// The editor after "读取栏目列表" read the shown site's categories from a stub CMS: one category of the
+// site's tree is gone, one is new, the ticked ones are still ticked.
+bool saveCategoryReadShot(MainWindowController& windows, const std::string& programFolder,
+                          const QDir& folder) {
+    StubCms cms;
+    CmsSiteSetup setup;
+    setup.categories = {{1, utf8Bytes(u8"新闻中心"), 1, true},  {2, utf8Bytes(u8"公司新闻"), 2, true},
+                        {7, utf8Bytes(u8"企业文化"), 2, true},  {4, utf8Bytes(u8"产品中心"), 1, true},
+                        {12, utf8Bytes(u8"智能家居"), 2, true}, {13, utf8Bytes(u8"安防设备"), 2, true},
+                        {14, utf8Bytes(u8"智能门锁"), 3, true}, {5, utf8Bytes(u8"关于我们"), 1, false},
+                        {6, utf8Bytes(u8"联系我们"), 1, false}};
+    const int site = cms.addSite(setup);
+    cms.start();
+    Ui::MainWindow& form = windows.mainWindow().form();
+    form.编辑框域名->setText(QString::fromStdString(cms.domain(site)));
+    form.编辑框用户->setText("admin");
+    form.编辑框密码->setText("secret");
+    form.选择框https->setChecked(false);
+    MainCategoryReadView view(windows.parts(), windows.editor().categoryTree());
+    CategoryReader reader(view, loginFailureRecordPath(programFolder));
+    windows.installCategoryReader(&reader);
+    form.按钮读取栏目列表->click();
+    windows.installCategoryReader(nullptr);
+    if (form.树型框->topLevelItemCount() == 0) {
+        std::fprintf(stderr, "program_screenshots: the category read gave no tree\n");
+        return false;
+    }
+    return saveShot(windows.mainWindow(), folder, "editor_category_read.png");
 }
 
 // Clicks the button that opens a text dialog and saves the dialog once it has been painted; the dialog is
@@ -101,7 +136,8 @@ int main(int argc, char** argv) {
         const bool saved = logWindow && saveShot(windows->mainWindow(), pictures, "main_window.png") &&
                            saveShot(*logWindow, pictures, "log_window.png") &&
                            saveCategoryTreeShot(*windows, pictures) &&
-                           saveTextDialogShots(windows->mainWindow().form(), pictures);
+                           saveTextDialogShots(windows->mainWindow().form(), pictures) &&
+                           saveCategoryReadShot(*windows, globals.programFolder, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

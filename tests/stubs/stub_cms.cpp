@@ -103,17 +103,6 @@ std::string categoryRow(const CmsCategory& category) {
            category.name + "</td><td>0</td><td>" + utf8Bytes(u8"显示") + "</td><td>" + model + "</td></tr>\n";
 }
 
-std::string categoryPage(const std::vector<CmsCategory>& categories) {
-    std::string rows;
-    for (const CmsCategory& category : categories)
-        rows += categoryRow(category);
-    return utf8Bytes(u8"<html><head><meta charset=\"utf-8\"><title>栏目管理</title></head><body>") +
-           "<table "
-           "class=\"layui-table\"><thead><tr><th></th><th>ID</th><th>name</th><th>sort</th><th>nav</th>"
-           "<th>model</th></tr></thead>\n<tbody class=\"layuitable\">\n" +
-           rows + "</tbody></table></body></html>";
-}
-
 std::string escapeSlashes(const std::string& text) {
     std::string out;
     for (const char c : text)
@@ -172,6 +161,17 @@ int numberAfter(const std::string& text, const std::string& prefix) {
 }
 
 } // namespace
+
+std::string cmsCategoryPage(const std::vector<CmsCategory>& categories) {
+    std::string rows;
+    for (const CmsCategory& category : categories)
+        rows += categoryRow(category);
+    return utf8Bytes(u8"<html><head><meta charset=\"utf-8\"><title>栏目管理</title></head><body>") +
+           "<table "
+           "class=\"layui-table\"><thead><tr><th></th><th>ID</th><th>name</th><th>sort</th><th>nav</th>"
+           "<th>model</th></tr></thead>\n<tbody class=\"layuitable\">\n" +
+           rows + "</tbody></table></body></html>";
+}
 
 namespace {
 
@@ -334,7 +334,9 @@ private:
         if (localPath != "/index.php")
             return notFound(reply);
         if (action == "/admin/category/index")
-            return text(reply, categoryPage(setup_.categories));
+            return text(reply, takeFault(setup_.faults.replacedCategoryPages)
+                                   ? setup_.faults.categoryPageText
+                                   : cmsCategoryPage(setup_.categories));
         if (startsWith(action, "/admin/content/index/cid/"))
             return text(reply, contentList(site_.contents, numberAfter(action, "/admin/content/index/cid/"),
                                            origin_, setup_.escapedContentTitles));

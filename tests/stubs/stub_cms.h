@@ -32,6 +32,8 @@ struct CmsFaults {
     std::size_t garbageBytes = 4096;
     int serverErrors = 0;               // a 500 with a short error page
     std::chrono::milliseconds delay{0}; // before every reply
+    int replacedCategoryPages = 0;      // the category page answers with categoryPageText (UTF-8)
+    std::string categoryPageText;
 };
 
 struct CmsCategory {
@@ -60,6 +62,9 @@ struct CmsSiteSetup {
     // The content list writes titles as a JSON encoder does by default: \uXXXX above ASCII, \" \\ and \/.
     bool escapedContentTitles = false;
 };
+
+// The admin's category list page for the categories (UTF-8).
+std::string cmsCategoryPage(const std::vector<CmsCategory>& categories);
 
 // One request as it arrived.
 struct CmsRequest {
