@@ -119,6 +119,14 @@ TEST_F(ArticleStepTest, PostsEveryArticleOnceInReadOrderWithTitleAndCategoryFrom
     }
     // Without deletion the files stay for the next run.
     EXPECT_TRUE(fs::exists(articles() / fs::path(u8"第二篇.txt")));
+    // Each site's addresses in a file of its own, one line per post.
+    std::vector<std::string> addressFiles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / fs::path(u8"文章地址")))
+        addressFiles.push_back(readFileBytes(transcode(entry.path().string(), Charset::Utf8, Charset::Gbk))
+                                   .value_or(std::string()));
+    ASSERT_EQ(addressFiles.size(), 2u);
+    for (const std::string& lines : addressFiles)
+        EXPECT_EQ(splitText(lines, "\r\n").size(), 3u) << lines;
 }
 
 TEST_F(ArticleStepTest, AFolderWithoutArticlesEndsTheSiteAtOnce) {
