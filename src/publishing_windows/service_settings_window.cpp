@@ -1,11 +1,11 @@
 #include "publishing_windows/service_settings_window.h"
 
+#include "mainwindow/list_button_wiring.h"
 #include "platform/qt/qt_text.h"
 #include "ui_service_settings_window.h"
 
 #include <QCloseEvent>
 #include <QListView>
-#include <QMouseEvent>
 
 #include <functional>
 
@@ -15,30 +15,23 @@ namespace {
 constexpr int kStoredOnlyRewriteType = 2;
 constexpr int kHintTimerMs = 1000;
 
-// A link reports the pointer moving over it and acts on a left press.
-class LinkFilter final : public QObject {
+// A link reports every move of the pointer over it.
+class HoverFilter final : public QObject {
 public:
-    LinkFilter(QWidget& link, std::function<void()> hovered, std::function<void()> pressed)
-        : QObject(&link), hovered_(std::move(hovered)), pressed_(std::move(pressed)) {
+    HoverFilter(QWidget& link, std::function<void()> hovered) : QObject(&link), hovered_(std::move(hovered)) {
         link.setMouseTracking(true);
         link.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove) {
+        if (event->type() == QEvent::MouseMove)
             hovered_();
-        } else if (event->type() == QEvent::MouseButtonPress &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pressed_();
-            return true;
-        }
         return false;
     }
 
 private:
     std::function<void()> hovered_;
-    std::function<void()> pressed_;
 };
 
 } // namespace
@@ -85,10 +78,10 @@ void ServiceSettingsWindow::wireLinks() {
         {form_->超级链接框3, ServiceHint::CoreWord},
         {form_->超级链接框4, ServiceHint::Rewrite},
     };
-    for (const auto& [link, hint] : links)
-        new LinkFilter(
-            *link, [this, hint] { logic_->onLinkHovered(hint); },
-            [this, hint] { logic_->onLinkClicked(hint); });
+    for (const auto& [link, hint] : links) {
+        new HoverFilter(*link, [this, hint] { logic_->onLinkHovered(hint); });
+        onLeftPress(*link, [this, hint] { logic_->onLinkClicked(hint); });
+    }
 }
 
 void ServiceSettingsWindow::showKeys(bool shown) {
