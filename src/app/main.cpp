@@ -9,6 +9,7 @@
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "publishing_windows/service_window_host.h"
 
 #include <QApplication>
 
@@ -31,7 +32,11 @@ int main(int argc, char** argv) {
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
+    ServiceWindowHost serviceWindow(windows->mainWindow(), globals.settingsStore,
+                                    globals.configuration.configDirty);
+    windows->installServiceWindowOpener(&serviceWindow);
     const int exitCode = QApplication::exec();
+    windows->installServiceWindowOpener(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;
