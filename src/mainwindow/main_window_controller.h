@@ -6,6 +6,7 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/main_window_shell.h"
 #include "mainwindow/qt_window_widgets.h"
+#include "mainwindow/service_window_opener.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
 #include "sites/category_read_control.h"
@@ -38,6 +39,8 @@ public:
 
     // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
     void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+    // Reached by "图片框接口" and "超级链接框接口"; none until the start-up installs it.
+    void installServiceWindowOpener(ServiceWindowOpener* opener) { serviceWindowOpener_ = opener; }
     // Reached by "图片框批处理" and "超级链接框批处理"; none until the start-up installs it, they then do
     // nothing.
     void installBatchToolsOpener(std::function<void()> open) { openBatchTools_ = std::move(open); }
@@ -60,6 +63,7 @@ public:
 private:
     void wireMainWindow();
     void wireLogWindow();
+    void wireServiceWindowLinks();
     void startBanner();
     void moveBanner();
 
@@ -75,5 +79,6 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
     CategoryReadControl* categoryReader_ = nullptr;
+    ServiceWindowOpener* serviceWindowOpener_ = nullptr;
     std::function<void()> openBatchTools_;
 };

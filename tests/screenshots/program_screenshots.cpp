@@ -7,6 +7,7 @@
 #include "platform/qt/qt_platform.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
+#include "publishing_windows/service_window_host.h"
 #include "sites/date_time_text.h"
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
@@ -113,6 +114,19 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
            saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
 }
 
+// Opened the way the user opens it, from the top strip's picture button.
+bool saveServiceWindowShot(MainWindowController& windows, ServiceWindowHost& host, const QDir& folder) {
+    windows.installServiceWindowOpener(&host);
+    windows.mainWindow().form().图片框接口->click();
+    QApplication::processEvents();
+    ServiceSettingsWindow* window = host.window();
+    const bool saved = window && saveShot(*window, folder, "service_settings_window.png");
+    if (window)
+        window->close();
+    windows.installServiceWindowOpener(nullptr);
+    return saved;
+}
+
 // The batch tools window as the top strip's batch picture opens it.
 bool saveBatchToolsShot(MainWindowController& windows, ProgramGlobals& globals, const QDir& folder) {
     BatchToolsOpener opener(windows.mainWindow(),
@@ -143,6 +157,8 @@ int main(int argc, char** argv) {
         return 1;
     writeSampleLogLines();
     windows->mainWindow().form().按钮查看日志->click();
+    ServiceWindowHost serviceWindow(windows->mainWindow(), globals.settingsStore,
+                                    globals.configuration.configDirty);
     int result = 1;
     // Grabbed once both windows have been laid out and painted.
     QTimer::singleShot(500, [&] {
@@ -152,6 +168,7 @@ int main(int argc, char** argv) {
                            saveCategoryTreeShot(*windows, pictures) &&
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
                            saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
+                           saveServiceWindowShot(*windows, serviceWindow, pictures) &&
                            saveBatchToolsShot(*windows, globals, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it

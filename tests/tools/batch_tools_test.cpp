@@ -310,7 +310,7 @@ TEST_F(BatchToolsTest, SecondClickStopsTheNetworkJobBeforeTheNextSite) {
 }
 
 TEST_F(BatchToolsTest, UpdateStartIsRefusedWhileABatchJobRuns) {
-    useStep(finishingArticleStep);
+    useStep([](SiteRecord&, int, SiteRun&) { return false; });
     addStubSite();
     job.onSite = [&](const std::atomic<int>&) { form().按钮开始更新->click(); };
 
