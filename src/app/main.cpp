@@ -8,6 +8,8 @@
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "publishing_windows/countdown_clock.h"
+#include "publishing_windows/main_engine_windows.h"
 
 #include <QApplication>
 
@@ -30,7 +32,13 @@ int main(int argc, char** argv) {
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
+    QtCountdownClock countdownClock;
+    MainEngineWindows engineWindows(windows->mainWindow(), globals.programFolder, globals.run, countdownClock);
+    windows->installEngineWindows(&engineWindows);
+    runWindow.installEngineWindows(&engineWindows);
+    categoryView.installEngineWindows(&engineWindows);
     const int exitCode = QApplication::exec();
+    windows->installEngineWindows(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class EngineWindows;
 class QSystemTrayIcon;
 struct ProgramGlobals;
 
@@ -37,6 +38,9 @@ public:
 
     // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
     void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+    // Reached by "按钮查看上次更新失败的原因"; none until the start-up installs them, the button then does
+    // nothing.
+    void installEngineWindows(EngineWindows* windows) { engineWindows_ = windows; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
@@ -71,4 +75,5 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
     CategoryReadControl* categoryReader_ = nullptr;
+    EngineWindows* engineWindows_ = nullptr;
 };

@@ -21,6 +21,9 @@ class UpdateRunState {
 public:
     // Non-zero stops the whole run: the workers check it between their steps.
     std::atomic<int> stopAllFlag{0};
+    // Set while the power-off countdown of an ended run is open: the countdown holds the run, so no other
+    // run starts and closing the program asks as during a run.
+    std::atomic<bool> countdownOpen{false};
 
     // A site worker of the run, waited for when the run is stopped.
     void addWorker(ThreadHandle worker);
