@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
     QtCountdownClock countdownClock;
-    MainEngineWindows engineWindows(windows->mainWindow(), globals.programFolder, globals.run, countdownClock);
+    MainEngineWindows engineWindows(windows->mainWindow(), globals.programFolder, globals.run,
+                                    countdownClock);
     windows->installEngineWindows(&engineWindows);
     runWindow.installEngineWindows(&engineWindows);
     categoryView.installEngineWindows(&engineWindows);

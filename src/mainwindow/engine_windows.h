@@ -14,8 +14,8 @@ class EngineWindows {
 public:
     virtual ~EngineWindows() = default;
 
-    // The last failure page of that kind, rendered and as text, its caption led by the site's domain and user;
-    // returns once it is closed. An empty or missing page is only reported.
+    // The last failure page of that kind, rendered and as text, its caption led by the site's domain and
+    // user; returns once it is closed. An empty or missing page is only reported.
     virtual void showFailurePage(FailurePage page, const std::string& siteName) = 0;
 
     // The countdown to the power-off after a run; returns once it is closed. readyForPowerOff is asked right

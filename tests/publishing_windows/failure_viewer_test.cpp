@@ -156,7 +156,8 @@ TEST_F(FailureViewerTest, PageFetchesNothingAndRunsNoScript) {
     bool localPictureRead = true;
     bool shown = false;
     ModalWindowProbe probe([&](QDialog& dialog) {
-        QTextDocument* document = qobject_cast<FailureViewerWindow*>(&dialog)->form().超文本浏览框1->document();
+        QTextDocument* document =
+            qobject_cast<FailureViewerWindow*>(&dialog)->form().超文本浏览框1->document();
         localPictureRead = holdsPicture(document->resource(QTextDocument::ImageResource, localPicture));
         shown = gbkFromQt(document->toPlainText()).find("refused") != std::string::npos;
         EXPECT_EQ(gbkFromQt(document->toPlainText()).find("SCRIPT-RAN')"), std::string::npos);
@@ -195,8 +196,7 @@ TEST_F(FailureViewerTest, LogWindowButtonShowsTheLastFailedPostOfTheSettings) {
     const std::optional<ShownFailure> shown =
         shownBy([&] { fixture.controller->logWindow()->form().按钮查看上次更新失败的原因->click(); });
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->caption,
-              gbkOf(u8"b.test(编辑)更新失败（更多失败站点请到软件目录下的更新失败记录）"));
+    EXPECT_EQ(shown->caption, gbkOf(u8"b.test(编辑)更新失败（更多失败站点请到软件目录下的更新失败记录）"));
 }
 
 TEST_F(FailureViewerTest, FailedLoginOfTheCategoryReadingShowsItsReply) {

@@ -99,7 +99,8 @@ TEST_F(ShutdownCountdownTest, EveryWayOfClosingStopsTheCountdownForGood) {
         SCOPED_TRACE(name);
         FakeClock ownClock;
         int ownPowerOffs = 0;
-        ShutdownCountdownWindow shown(ownClock, [&] { ++ownPowerOffs; }, nullptr);
+        ShutdownCountdownWindow shown(
+            ownClock, [&] { ++ownPowerOffs; }, nullptr);
         shown.show();
         prompts.messages.clear();
         ownClock.fire(10);
