@@ -9,6 +9,8 @@
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "publishing_windows/countdown_clock.h"
+#include "publishing_windows/main_engine_windows.h"
 #include "publishing_windows/service_window_host.h"
 #include "tools/batch_tools_window.h"
 
@@ -43,7 +45,14 @@ int main(int argc, char** argv) {
                                  .categoryReader = &categoryReader,
                                  .loginFailurePath = loginFailureRecordPath(globals.programFolder)});
     windows->installBatchToolsOpener([&batchTools] { batchTools.open(); });
+    QtCountdownClock countdownClock;
+    MainEngineWindows engineWindows(windows->mainWindow(), globals.programFolder, globals.run,
+                                    countdownClock);
+    windows->installEngineWindows(&engineWindows);
+    runWindow.installEngineWindows(&engineWindows);
+    categoryView.installEngineWindows(&engineWindows);
     const int exitCode = QApplication::exec();
+    windows->installEngineWindows(nullptr);
     windows->installBatchToolsOpener(nullptr);
     windows->installServiceWindowOpener(nullptr);
     windows->installCategoryReader(nullptr);

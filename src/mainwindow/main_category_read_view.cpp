@@ -1,6 +1,7 @@
 #include "mainwindow/main_category_read_view.h"
 
 #include "mainwindow/category_tree.h"
+#include "mainwindow/engine_windows.h"
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/text_dialog.h"
 #include "mainwindow/window_widgets.h"
@@ -79,4 +80,9 @@ void MainCategoryReadView::showPageSource(const std::string& page) {
     call.prompt = std::string();
     call.caption = GBK("读取栏目失败代码：");
     showTextDialog(call);
+}
+
+void MainCategoryReadView::showLoginFailure(const std::string& siteName) {
+    if (engineWindows_)
+        engineWindows_->showFailurePage(FailurePage::Login, siteName);
 }

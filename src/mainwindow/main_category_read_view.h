@@ -6,6 +6,7 @@
 #include <string>
 
 class CategoryTree;
+class EngineWindows;
 struct MainWindowParts;
 
 // The real main window: its controls, captions and category tree.
@@ -22,10 +23,15 @@ public:
     int currentCategory() const override;
     void showCategories(const std::string& content, int currentItem) override;
     void showPageSource(const std::string& page) override;
+    // Shows nothing until the start-up installs the engine's windows.
+    void showLoginFailure(const std::string& siteName) override;
+
+    void installEngineWindows(EngineWindows* windows) { engineWindows_ = windows; }
 
 private:
     MainWindowParts& parts_;
     CategoryTree& tree_;
     // The locked controls with the enabled state each had before.
     std::map<std::string, bool> lockedControls_;
+    EngineWindows* engineWindows_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/main_run_window.h"
 
 #include "mainwindow/configuration_save.h"
+#include "mainwindow/engine_windows.h"
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/main_window_shell.h"
 #include "mainwindow/site_editor.h"
@@ -108,6 +109,19 @@ void MainRunWindow::closeLogWindow() {
 
 void MainRunWindow::showMessage(const std::string& text) {
     runOnUiThread([&] { prompts().showMessage(text, {}); });
+}
+
+void MainRunWindow::runShutdownCountdown() {
+    runOnUiThread([&] {
+        if (engineWindows_)
+            engineWindows_->runShutdownCountdown([this] { return readyForPowerOff(); });
+    });
+}
+
+// The power-off ends the program without its close, so the configuration is saved here as the close would;
+// the run's own writes (the custom titles taken, say) would be lost otherwise.
+bool MainRunWindow::readyForPowerOff() {
+    return !isRunActive(parts_.widgets) && saveConfigurationBeforeExit(parts_, editor_);
 }
 
 void MainRunWindow::siteFinished(int item) {

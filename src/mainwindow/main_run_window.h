@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class EngineWindows;
 struct MainWindowParts;
 class MainWindowShell;
 class ShellWindows;
@@ -35,13 +36,21 @@ public:
     void openLogWindow(const std::string& logFileName) override;
     void closeLogWindow() override;
     void showMessage(const std::string& text) override;
+    // Opens nothing until the start-up installs the engine's windows.
+    void runShutdownCountdown() override;
     void siteFinished(int item) override;
     void runEnded() override;
 
+    void installEngineWindows(EngineWindows* windows) { engineWindows_ = windows; }
+
 private:
+    // No run and a configuration on disk, or one the user chose to lose.
+    bool readyForPowerOff();
+
     MainWindowParts& parts_;
     SiteEditor& editor_;
     MainWindowShell& shell_;
     ShellWindows& windows_;
     std::function<void(const std::string&)> resetLogWindow_;
+    EngineWindows* engineWindows_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/main_window_controller.h"
 
+#include "mainwindow/engine_windows.h"
 #include "mainwindow/list_button_wiring.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/qt_category_tree.h"
@@ -118,6 +119,10 @@ void MainWindowController::wireServiceWindowLinks() {
 void MainWindowController::wireLogWindow() {
     QObject::connect(logWindow_->form().按钮定位日志, &QPushButton::clicked,
                      [this] { locateRunLog(globals_.runLog.path()); });
+    QObject::connect(logWindow_->form().按钮查看上次更新失败的原因, &QPushButton::clicked, [this] {
+        if (engineWindows_)
+            showLastPostFailure(*engineWindows_, globals_.settingsStore);
+    });
     logWindow_->setCloseHandler([this] { return shell_.onLogWindowClosing(); });
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class EngineWindows;
 class QSystemTrayIcon;
 struct ProgramGlobals;
 
@@ -44,6 +45,9 @@ public:
     // Reached by "图片框批处理" and "超级链接框批处理"; none until the start-up installs it, they then do
     // nothing.
     void installBatchToolsOpener(std::function<void()> open) { openBatchTools_ = std::move(open); }
+    // Reached by "按钮查看上次更新失败的原因"; none until the start-up installs them, the button then does
+    // nothing.
+    void installEngineWindows(EngineWindows* windows) { engineWindows_ = windows; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
@@ -81,4 +85,5 @@ private:
     CategoryReadControl* categoryReader_ = nullptr;
     ServiceWindowOpener* serviceWindowOpener_ = nullptr;
     std::function<void()> openBatchTools_;
+    EngineWindows* engineWindows_ = nullptr;
 };

@@ -50,7 +50,7 @@ void MainWindowShell::onMainWindowCreated() {
 bool MainWindowShell::onMainWindowClosing() {
     if (closing_ != Closing::No)
         return closing_ == Closing::Done;
-    const bool runActive = isRunActive(parts_.widgets);
+    const bool runActive = isRunActive(parts_.widgets) || run_.countdownOpen;
     if (runActive && !prompts().askYesNo(GBK("当前正在更新中，请问是否还继续退出？"), {}))
         return false;
     // Nothing is saved or released while a site worker may still use it.

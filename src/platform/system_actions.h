@@ -17,6 +17,11 @@ public:
     // Keeps the process on its first processor (restrictToFirstProcessor); until a window layer does it,
     // nothing changes and the answer is false.
     virtual bool restrictToFirstProcessor() { return false; }
+
+    // Asks the system to power the machine off, leaving the decision to its own policy; true when the
+    // request was handed over, which does not mean it was granted. Until a window layer does it, nothing
+    // is asked and the answer is false.
+    virtual bool powerOff() { return false; }
 };
 
 // The installed actions; until the window layer installs its own, every action reports failure.

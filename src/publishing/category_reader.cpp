@@ -30,7 +30,10 @@ bool CategoryReader::readCategoryList(bool quiet) {
     view_.setCaption(GBK("正在读取栏目列表.."));
     view_.lockEditor(true);
     SiteRecord site = buildSessionSite(view_.loginFields());
-    const bool read = logIn(site) && readCategories(site);
+    const bool loggedIn = logIn(site);
+    if (!loggedIn && !quiet && !stopRequested())
+        view_.showLoginFailure(site.domain + "(" + site.user + ")");
+    const bool read = loggedIn && readCategories(site);
     if (read && !quiet) {
         view_.setCaption(GBK("读取完成"));
         waitInterruptible(kDoneCaptionMs, &stopFlag_);

@@ -38,3 +38,7 @@ bool replaceFailureRecord(const std::string& path, std::string_view bytes) {
 std::string loginFailureRecordPath(const std::string& programFolder) {
     return programFolder + "/" + GBK("登录失败.htm");
 }
+
+std::string postFailureRecordPath(const std::string& programFolder) {
+    return programFolder + "/" + GBK("更新失败.htm");
+}

@@ -23,3 +23,6 @@ private:
 
 // "登录失败.htm" in the program folder: the reply of the last login that failed.
 std::string loginFailureRecordPath(const std::string& programFolder);
+
+// "更新失败.htm" in the program folder: the reply of the last post that failed.
+std::string postFailureRecordPath(const std::string& programFolder);

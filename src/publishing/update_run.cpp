@@ -62,6 +62,9 @@ void UpdateRun::toggleUpdateRun(bool fromScheduler) {
         setup_.state.stopAllFlag = 1;
         return;
     }
+    // A run started now would end under the power-off countdown of the last one.
+    if (setup_.state.countdownOpen)
+        return;
     if (setup_.state.batchJobActive) {
         refuseStartDuringBatchJob(fromScheduler);
         return;
@@ -104,9 +107,14 @@ void UpdateRun::startRun() {
 }
 
 void UpdateRun::endRun(bool fromScheduler, int posted, std::int64_t elapsedMs) {
-    // The shutdown countdown of "选择框完成关机" is not part of this version.
     if (setup_.state.isEnding())
         return;
+    if (setup_.window.isTicked(GBK("选择框完成关机"))) {
+        setup_.state.countdownOpen = true;
+        setup_.window.runShutdownCountdown();
+        setup_.state.countdownOpen = false;
+        return;
+    }
     if (fromScheduler) {
         setup_.window.closeLogWindow();
         return;

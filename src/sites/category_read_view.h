@@ -32,4 +32,7 @@ public:
 
     // The page that gave no category, for a person to see why; returns once it is closed.
     virtual void showPageSource(const std::string& page) = 0;
+    // The reply of the failed login, with the site's domain and user in its caption; returns once it is
+    // closed.
+    virtual void showLoginFailure(const std::string& siteName) = 0;
 };

@@ -33,6 +33,8 @@ public:
     // The log window hidden when it is shown, as its button does.
     virtual void closeLogWindow() = 0;
     virtual void showMessage(const std::string& text) = 0;
+    // The countdown to the power-off of a finished run, modal; returns once it is closed.
+    virtual void runShutdownCountdown() = 0;
 
     // The editor keeps stores into a site's record until the run is done with the site (0-based item).
     virtual void siteFinished(int item) = 0;

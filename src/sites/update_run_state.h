@@ -23,6 +23,9 @@ public:
     std::atomic<int> stopAllFlag{0};
     // A job of the batch tools runs over the site list: no run starts under it.
     std::atomic<bool> batchJobActive{false};
+    // Set while the power-off countdown of an ended run is open: the countdown holds the run, so no other
+    // run starts and closing the program asks as during a run.
+    std::atomic<bool> countdownOpen{false};
 
     // A site worker of the run, waited for when the run is stopped.
     void addWorker(ThreadHandle worker);

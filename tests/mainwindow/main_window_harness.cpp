@@ -72,6 +72,11 @@ bool RecordingActions::restrictToFirstProcessor() {
     return true;
 }
 
+bool RecordingActions::powerOff() {
+    ++powerOffRequests;
+    return false;
+}
+
 void RecordingShellWindows::hideMainWindow() {
     mainVisible = false;
     steps.push_back("hide main window");

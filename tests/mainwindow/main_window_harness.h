@@ -56,9 +56,12 @@ public:
     bool openWithDesktop(const std::string& target) override;
     bool showInFileManager(const std::string& path) override;
     bool restrictToFirstProcessor() override;
+    // Counted and refused, as a system without the permission would.
+    bool powerOff() override;
 
     std::vector<std::string> opened;
     int affinityCalls = 0;
+    int powerOffRequests = 0;
 };
 
 class RecordingShellWindows final : public ShellWindows {

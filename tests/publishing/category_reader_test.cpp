@@ -49,6 +49,7 @@ public:
         ++treesShown;
     }
     void showPageSource(const std::string& page) override { pageSources.push_back(page); }
+    void showLoginFailure(const std::string& siteName) override { loginFailures.push_back(siteName); }
 
     SessionSiteFields fields;
     std::function<void()> beforeRequest;
@@ -59,6 +60,7 @@ public:
     int current = -1;
     int treesShown = 0;
     std::vector<std::string> pageSources;
+    std::vector<std::string> loginFailures;
 };
 
 std::vector<std::string> texts(const std::vector<TreeViewItem>& items) {
@@ -167,6 +169,8 @@ TEST_P(CategoryReaderTest, FailedLoginLeavesTheTreeAndKeepsTheReply) {
     }
     EXPECT_EQ(view.treesShown, 0);
     EXPECT_TRUE(view.pageSources.empty());
+    // Only the reading that is not quiet shows the reply.
+    EXPECT_EQ(view.loginFailures, (std::vector<std::string>{cms.domain(site) + "(admin)"}));
     EXPECT_EQ(cms.loginCount(site), 4);
     EXPECT_EQ(pageRequests(site), 0);
     EXPECT_NE(failureRecord().find(gbkOf(u8"用户名或密码错误")), std::string::npos);
@@ -286,6 +290,7 @@ TEST_P(CategoryReaderTest, PressDuringTheReadingStopsIt) {
     EXPECT_EQ(view.captions,
               (std::vector<std::string>{GBK("正在读取栏目列表.."), GBK("正在停止.."), GBK("读取栏目列表")}));
     EXPECT_EQ(pageRequests(site), 0);
+    EXPECT_TRUE(view.loginFailures.empty());
 
     // The next press reads again.
     cms.setFaults(site, {});

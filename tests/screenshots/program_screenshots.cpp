@@ -1,13 +1,19 @@
+#include "foundation/files/file_bytes.h"
 #include "mainwindow/main_category_read_view.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/text_dialog_window.h"
+#include "platform/code_page.h"
 #include "platform/gbk_literal.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
+#include "publishing_windows/countdown_clock.h"
+#include "publishing_windows/failure_viewer_window.h"
+#include "publishing_windows/main_engine_windows.h"
 #include "publishing_windows/service_window_host.h"
+#include "publishing_windows/shutdown_countdown_window.h"
 #include "sites/date_time_text.h"
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
@@ -23,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 // Starts the program as its main does, on the program folder of the command line (--home DIR), writes a few
 // lines into the run log, opens the log window with the main window's log button and saves a PNG of each
@@ -108,6 +115,43 @@ bool saveTextDialogShot(QAbstractButton& opener, const QDir& folder, const char*
     return saved;
 }
 
+// Saves the engine's modal window that the call opens once it has been painted, then closes it.
+template <typename Window>
+bool saveModalShot(const std::function<void()>& open, const QDir& folder, const char* fileName) {
+    bool saved = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+            saved = saveShot(*window, folder, fileName);
+            window->done(QDialog::Rejected);
+        }
+    });
+    timer.start(300);
+    open();
+    if (!saved)
+        std::fprintf(stderr, "program_screenshots: no window for %s\n", fileName);
+    return saved;
+}
+
+// The failure viewer on a sample failed post, and the power-off countdown as it opens.
+bool saveEngineWindowShots(MainWindowController& windows, ProgramGlobals& globals, const QDir& folder) {
+    const std::string page = utf8Bytes(u8"<html><head><meta charset=\"gb2312\"></head><body><h3>发布失败</h3>"
+                                       u8"<p>标题不能为空！</p><p><a href=\"javascript:history.back(-1);\">"
+                                       u8"返回上一页</a></p></body></html>");
+    if (!replaceFileAtomically(postFailureRecordPath(globals.programFolder),
+                               transcode(page, Charset::Utf8, Charset::Gbk)))
+        return false;
+    QtCountdownClock clock;
+    MainEngineWindows engineWindows(windows.mainWindow(), globals.programFolder, globals.run, clock);
+    const bool viewerSaved = saveModalShot<FailureViewerWindow>(
+        [&] { engineWindows.showFailurePage(FailurePage::Post, "www.example.com(admin)"); }, folder,
+        "failure_viewer.png");
+    return viewerSaved && saveModalShot<ShutdownCountdownWindow>(
+                              [&] { engineWindows.runShutdownCountdown([] { return false; }); }, folder,
+                              "shutdown_countdown.png");
+}
+
 // The text dialog in input mode as a list button opens it, and in information mode with the help text.
 bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
     return saveTextDialogShot(*form.按钮输入作者组, folder, "text_dialog_input.png") &&
@@ -169,7 +213,8 @@ int main(int argc, char** argv) {
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
                            saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
                            saveServiceWindowShot(*windows, serviceWindow, pictures) &&
-                           saveBatchToolsShot(*windows, globals, pictures);
+                           saveBatchToolsShot(*windows, globals, pictures) &&
+                           saveEngineWindowShots(*windows, globals, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

@@ -51,6 +51,16 @@ public:
     }
 
     bool restrictToFirstProcessor() override { return ::restrictToFirstProcessor(); }
+
+    // Interactive, so the session manager may ask the user for permission; the answer comes later and
+    // nobody waits for it.
+    bool powerOff() override {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
+        call << true;
+        return QDBusConnection::systemBus().send(call);
+    }
 };
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
