@@ -1,3 +1,4 @@
+#include "foundation/files/autostart_entry.h"
 #include "mainwindow/main_category_read_view.h"
 #include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
@@ -8,6 +9,7 @@
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "tools/scheduler_windows.h"
 
 #include <QApplication>
 
@@ -30,7 +32,18 @@ int main(int argc, char** argv) {
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
+    const AutostartEntry autostart = programAutostartEntry();
+    SchedulerWindows scheduler(windows->mainWindow(), {globals.settingsStore,
+                                                       globals.configuration,
+                                                       globals.programFolder,
+                                                       windows->parts().widgets,
+                                                       globals.run,
+                                                       autostart,
+                                                       programFilePath(),
+                                                       {}});
+    windows->installScheduler(&scheduler);
     const int exitCode = QApplication::exec();
+    windows->installScheduler(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;

@@ -38,6 +38,11 @@ private:
 
 } // namespace
 
+void wireStripPair(QAbstractButton& picture, QWidget& link, const std::function<void()>& action) {
+    QObject::connect(&picture, &QAbstractButton::clicked, action);
+    new LeftPressFilter(link, action);
+}
+
 void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
     for (const ListButton& button : listButtons()) {
         auto* widget = window.findChild<QPushButton*>(qtFromGbk(button.control));
@@ -49,6 +54,5 @@ void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
     QObject::connect(form.按钮替换图片组, &QPushButton::clicked,
                      [&buttons] { buttons.editReplacementImages(); });
     const ControlHandle owner = window.controls().windowHandle();
-    QObject::connect(form.图片疑点说明, &QToolButton::clicked, [owner] { showHelpText(owner); });
-    new LeftPressFilter(*form.链接疑点说明, [owner] { showHelpText(owner); });
+    wireStripPair(*form.图片疑点说明, *form.链接疑点说明, [owner] { showHelpText(owner); });
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <functional>
+
 class ListButtons;
 class MainWindow;
+class QAbstractButton;
+class QWidget;
 
 // Connects the main window's list buttons and "按钮替换图片组" to the list editing, and the help picture
 // and link of the top strip to the help text.
 void wireTextDialogUsers(MainWindow& window, ListButtons& buttons);
+
+// A picture button and its link of the top strip do the same: the button on a click, the link when the left
+// button goes down on it.
+void wireStripPair(QAbstractButton& picture, QWidget& link, const std::function<void()>& action);

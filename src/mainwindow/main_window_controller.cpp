@@ -95,6 +95,14 @@ void MainWindowController::wireMainWindow() {
             categoryReader_->readCategoryList(false);
     });
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
+    wireStripPair(*form.图片框计划, *form.超级链接框计划, [this] {
+        if (parts_.scheduler)
+            parts_.scheduler->showSchedulerWindow();
+    });
+    mainWindow_.setFirstShownHandler([this] {
+        if (parts_.scheduler)
+            parts_.scheduler->onMainWindowFirstShown();
+    });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);
 }

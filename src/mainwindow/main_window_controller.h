@@ -8,6 +8,7 @@
 #include "mainwindow/qt_window_widgets.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
+#include "mainwindow/scheduler_control.h"
 #include "sites/category_read_control.h"
 #include "sites/run_log.h"
 
@@ -37,6 +38,9 @@ public:
 
     // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
     void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+    // Reached by "图片框计划" and "超级链接框计划", the first show and the configuration save; none until the
+    // start-up installs it.
+    void installScheduler(SchedulerControl* scheduler) { parts_.scheduler = scheduler; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);

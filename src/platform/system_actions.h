@@ -17,6 +17,9 @@ public:
     // Keeps the process on its first processor (restrictToFirstProcessor); until a window layer does it,
     // nothing changes and the answer is false.
     virtual bool restrictToFirstProcessor() { return false; }
+
+    // The desktop's beep; until a window layer gives one, silence.
+    virtual void beep() {}
 };
 
 // The installed actions; until the window layer installs its own, every action reports failure.

@@ -9,6 +9,7 @@
 #include "platform/system_actions.h"
 #include "platform/window_thread.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -51,6 +52,8 @@ public:
     }
 
     bool restrictToFirstProcessor() override { return ::restrictToFirstProcessor(); }
+
+    void beep() override { QApplication::beep(); }
 };
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
