@@ -82,7 +82,10 @@ long long daysFromCivil(int year, int month, int day) {
 
 } // namespace
 
-std::optional<DateTime> readDateTimeText(std::string_view text) {
+namespace {
+
+// The date and time the text gives, with whether it gave a time of day.
+std::optional<std::pair<DateTime, bool>> readDateAndTime(std::string_view text) {
     const std::string trimmed = trimSpaces(text);
     const std::optional<DateTimeNumbers> read = readNumbers(trimmed);
     if (!read)
@@ -100,15 +103,24 @@ std::optional<DateTime> readDateTimeText(std::string_view text) {
         moment.second = n[5];
     if (!isValidDateTime(moment))
         return std::nullopt;
-    return moment;
+    return std::pair{moment, n.size() > 3};
+}
+
+} // namespace
+
+std::optional<DateTime> readDateTimeText(std::string_view text) {
+    const auto read = readDateAndTime(text);
+    return read ? std::optional(read->first) : std::nullopt;
 }
 
 TimePointMoment timePointMoment(std::string_view text) {
     const std::optional<DateTime> whole = readDateTimeText(text);
     if (whole && whole->year != 100)
         return {TimePointKind::Dated, *whole};
-    if (const std::optional<DateTime> daily = readDateTimeText("2000-1-1 " + std::string(text)))
-        return {TimePointKind::Daily, *daily};
+    // The date put in front gives no time of day by itself.
+    const auto daily = readDateAndTime("2000-1-1 " + std::string(text));
+    if (daily && daily->second)
+        return {TimePointKind::Daily, daily->first};
     return {};
 }
 

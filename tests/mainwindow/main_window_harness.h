@@ -56,9 +56,11 @@ public:
     bool openWithDesktop(const std::string& target) override;
     bool showInFileManager(const std::string& path) override;
     bool restrictToFirstProcessor() override;
+    void beep() override { ++beeps; }
 
     std::vector<std::string> opened;
     int affinityCalls = 0;
+    int beeps = 0;
 };
 
 class RecordingShellWindows final : public ShellWindows {
