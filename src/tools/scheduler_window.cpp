@@ -17,6 +17,8 @@ constexpr int kTaskTickMs = 1000;
 SchedulerWindow::SchedulerWindow(QWidget* parent)
     : QWidget(parent), form_(std::make_unique<Ui::SchedulerWindow>()) {
     form_->setupUi(this);
+    // A date picker opens on today, as the desktop's own pickers do.
+    form_->日期框日期->setDate(QDate::currentDate());
     taskTimer_ = new QTimer(this);
     taskTimer_->setObjectName(qtFromGbk(GBK("时钟计划任务")));
     // A coarse timer may let a tick slip past its second.

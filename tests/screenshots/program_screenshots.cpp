@@ -1,3 +1,5 @@
+#include "foundation/files/autostart_entry.h"
+#include "foundation/files/file_bytes.h"
 #include "mainwindow/main_category_read_view.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
@@ -11,6 +13,8 @@
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
+#include "tools/scheduler_window.h"
+#include "tools/scheduler_windows.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>
@@ -112,6 +116,12 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
            saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
 }
 
+// The scheduler window as its picture button opens it, with a daily and a dated time point.
+bool saveSchedulerShot(MainWindowController& windows, SchedulerWindows& scheduler, const QDir& folder) {
+    windows.mainWindow().form().图片框计划->click();
+    return scheduler.window() && saveShot(*scheduler.window(), folder, "scheduler_window.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +138,19 @@ int main(int argc, char** argv) {
     if (!windows)
         return 1;
     writeSampleLogLines();
+    replaceFileAtomically(timePointFilePath(globals.programFolder),
+                          "08:30:00||0||" + GBK("真") + "\r\n2024-06-01 20:00:00||0||" + GBK("假") + "\r\n");
+    // Pointed at the program folder, so the picture never touches the desktop's own autostart entries.
+    const AutostartEntry autostart(globals.programFolder, "autostart-sample");
+    SchedulerWindows scheduler(windows->mainWindow(), {globals.settingsStore,
+                                                       globals.configuration,
+                                                       globals.programFolder,
+                                                       windows->parts().widgets,
+                                                       globals.run,
+                                                       autostart,
+                                                       programFilePath(),
+                                                       {}});
+    windows->installScheduler(&scheduler);
     windows->mainWindow().form().按钮查看日志->click();
     int result = 1;
     // Grabbed once both windows have been laid out and painted.
@@ -137,12 +160,14 @@ int main(int argc, char** argv) {
                            saveShot(*logWindow, pictures, "log_window.png") &&
                            saveCategoryTreeShot(*windows, pictures) &&
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
-                           saveCategoryReadShot(*windows, globals.programFolder, pictures);
+                           saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
+                           saveSchedulerShot(*windows, scheduler, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.
         windows->mainWindow().close();
     });
     QApplication::exec();
+    windows->installScheduler(nullptr);
     return result;
 }
