@@ -8,7 +8,6 @@
 #include "mainwindow/program_start.h"
 #include "mainwindow/window_widgets.h"
 #include "platform/controls.h"
-#include "platform/event_pump.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
 #include "platform/system_actions.h"
@@ -57,19 +56,24 @@ const std::string& runningCaption() {
 }
 
 const std::string& helpText() {
-    static const std::string text =
-        GBK("计划任务提供了可以24小时挂机自动执行定时发布的功能。") + "\r\n\r\n" +
-        GBK("计划任务：添加时间点并打勾，点击“开始任务”按钮，当按钮显示为“停止任务”时，说明计划任务已经在运行"
-            "。"
-            "这样当系统时间到了这个时间点，程序就会自动点击主界面“开始站群更新”按钮。") +
-        "\r\n\r\n" +
-        GBK("在计划任务开启之前，请先在主界面设置好所有参数，然后当计划任务被执行时才能顺利实现指定时间段的定"
-            "时更新。") +
-        "\r\n\r\n" + GBK("最后，你可以随时停止计划任务，只需点击“停止任务”按钮即可。") + "\r\n\r\n" +
-        GBK("日期：设定了日期将只在指定日期的指定钟点发布，否则是每天的指定钟点发布。") + "\r\n\r\n" +
-        GBK("文章读取模式：默认是鼠标左键读取，可以确保读取所有文章不遗漏，但速度相对较慢；鼠标右键读取速度极"
-            "快但遇"
-            "到文件名超长时可能导致读取文章数不完整。");
+    static const std::string text = [] {
+        const std::string paragraphs[] = {
+            GBK("计划任务提供了可以24小时挂机自动执行定时发布的功能。"),
+            GBK("计划任务：添加时间点并打勾，点击“开始任务”按钮，") +
+                GBK("当按钮显示为“停止任务”时，说明计划任务已经在运行。") +
+                GBK("这样当系统时间到了这个时间点，程序就会自动点击主界面“开始站群更新”按钮。"),
+            GBK("在计划任务开启之前，请先在主界面设置好所有参数，") +
+                GBK("然后当计划任务被执行时才能顺利实现指定时间段的定时更新。"),
+            GBK("最后，你可以随时停止计划任务，只需点击“停止任务”按钮即可。"),
+            GBK("日期：设定了日期将只在指定日期的指定钟点发布，否则是每天的指定钟点发布。"),
+            GBK("文章读取模式：默认是鼠标左键读取，可以确保读取所有文章不遗漏，但速度相对较慢；") +
+                GBK("鼠标右键读取速度极快但遇到文件名超长时可能导致读取文章数不完整。"),
+        };
+        std::string joined;
+        for (const std::string& paragraph : paragraphs)
+            joined += (joined.empty() ? "" : "\r\n\r\n") + paragraph;
+        return joined;
+    }();
     return text;
 }
 
@@ -79,15 +83,6 @@ ControlPassOptions dateBoxPass(bool load) {
     options.load = load;
     options.includeNames = std::vector<std::string>{dateBox()};
     return options;
-}
-
-void writeTimePointFile(const std::string& path, const std::vector<ListItem>& items) {
-    std::string bytes;
-    for (const ListItem& item : items) {
-        bytes += timePointLines({item});
-        pumpEvents();
-    }
-    replaceFileAtomically(path, bytes);
 }
 
 } // namespace
@@ -141,7 +136,10 @@ bool Scheduler::onWindowClosing() {
 }
 
 void Scheduler::saveSchedule() {
-    writeTimePointFile(timePointFilePath(setup_.programFolder), controls_.find(timePointList())->items());
+    // Even 10,000 points are written at once: processing events midway would let a second close of the
+    // window run inside this one.
+    replaceFileAtomically(timePointFilePath(setup_.programFolder),
+                          timePointLines(controls_.find(timePointList())->items()));
     SettingsStore& settings = setup_.settings;
     settings.selectSection(mainOptionsSection());
     settings.writeBool(startTaskKey(), isTicked(startTaskBox()));

@@ -2,6 +2,7 @@
 
 #include "foundation/files/autostart_entry.h"
 #include "foundation/files/file_bytes.h"
+#include "foundation/text/text_primitives.h"
 #include "mainwindow/configuration_save.h"
 #include "mainwindow/main_window_harness.h"
 #include "platform/gbk_literal.h"
@@ -317,6 +318,16 @@ TEST_F(SchedulerTest, ARemovalThatFailsPutsTheBoxBack) {
     form().选择框开机启动->click();
     EXPECT_FALSE(form().选择框开机启动->isChecked());
     EXPECT_TRUE(harness.prompts.messages.empty());
+}
+
+TEST_F(SchedulerTest, HelpShowsSixParagraphs) {
+    windows.showSchedulerWindow();
+    form().按钮使用前必看->click();
+    ASSERT_EQ(harness.prompts.messages.size(), 1U);
+    const std::string& help = harness.prompts.messages[0];
+    EXPECT_EQ(help.rfind(GBK("计划任务提供了可以24小时挂机自动执行定时发布的功能。") + "\r\n\r\n", 0), 0U);
+    EXPECT_EQ(splitText(help, "\r\n\r\n").size(), 6U);
+    EXPECT_NE(help.back(), '\n');
 }
 
 TEST(MainWindowFirstShow, RunsItsHandlerOnceFromTheEventLoop) {
