@@ -1,3 +1,4 @@
+#include "foundation/files/autostart_entry.h"
 #include "mainwindow/main_category_read_view.h"
 #include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
@@ -13,6 +14,7 @@
 #include "publishing_windows/main_engine_windows.h"
 #include "publishing_windows/service_window_host.h"
 #include "tools/batch_tools_window.h"
+#include "tools/scheduler_windows.h"
 
 #include <QApplication>
 
@@ -51,7 +53,18 @@ int main(int argc, char** argv) {
     windows->installEngineWindows(&engineWindows);
     runWindow.installEngineWindows(&engineWindows);
     categoryView.installEngineWindows(&engineWindows);
+    const AutostartEntry autostart = programAutostartEntry();
+    SchedulerWindows scheduler(windows->mainWindow(), {globals.settingsStore,
+                                                       globals.configuration,
+                                                       globals.programFolder,
+                                                       windows->parts().widgets,
+                                                       globals.run,
+                                                       autostart,
+                                                       programFilePath(),
+                                                       {}});
+    windows->installScheduler(&scheduler);
     const int exitCode = QApplication::exec();
+    windows->installScheduler(nullptr);
     windows->installEngineWindows(nullptr);
     windows->installBatchToolsOpener(nullptr);
     windows->installServiceWindowOpener(nullptr);

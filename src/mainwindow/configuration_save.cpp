@@ -1,6 +1,7 @@
 #include "mainwindow/configuration_save.h"
 
 #include "mainwindow/main_window_parts.h"
+#include "mainwindow/scheduler_control.h"
 #include "mainwindow/site_editor.h"
 #include "platform/gbk_literal.h"
 #include "platform/prompts.h"
@@ -29,6 +30,8 @@ bool writeConfiguration(MainWindowParts& parts) {
     processWindowControls(parts.settings, parts.controls, mainOptionsPass(parts.controls, false));
     bool written = persistSiteList(parts.settings, true, parts.sites, parts.siteListBox()) == 0;
     dropStaleSiteSections(parts.settings, parts.sites.count());
+    if (parts.scheduler)
+        parts.scheduler->saveScheduleIfLoaded();
     written &= parts.settings.save();
     return written;
 }

@@ -42,6 +42,11 @@ void onLeftPress(QWidget& link, std::function<void()> action) {
     new LeftPressFilter(link, std::move(action));
 }
 
+void wireStripPair(QAbstractButton& picture, QWidget& link, const std::function<void()>& action) {
+    QObject::connect(&picture, &QAbstractButton::clicked, action);
+    onLeftPress(link, action);
+}
+
 void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
     for (const ListButton& button : listButtons()) {
         auto* widget = window.findChild<QPushButton*>(qtFromGbk(button.control));
@@ -53,6 +58,5 @@ void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
     QObject::connect(form.按钮替换图片组, &QPushButton::clicked,
                      [&buttons] { buttons.editReplacementImages(); });
     const ControlHandle owner = window.controls().windowHandle();
-    QObject::connect(form.图片疑点说明, &QToolButton::clicked, [owner] { showHelpText(owner); });
-    onLeftPress(*form.链接疑点说明, [owner] { showHelpText(owner); });
+    wireStripPair(*form.图片疑点说明, *form.链接疑点说明, [owner] { showHelpText(owner); });
 }

@@ -4,6 +4,7 @@
 
 class ListButtons;
 class MainWindow;
+class QAbstractButton;
 class QWidget;
 
 // Connects the main window's list buttons and "按钮替换图片组" to the list editing, and the help picture
@@ -12,3 +13,7 @@ void wireTextDialogUsers(MainWindow& window, ListButtons& buttons);
 
 // A link of the top strip acts when the left button goes down on it.
 void onLeftPress(QWidget& link, std::function<void()> action);
+
+// A picture button and its link of the top strip do the same: the button on a click, the link when the left
+// button goes down on it.
+void wireStripPair(QAbstractButton& picture, QWidget& link, const std::function<void()>& action);

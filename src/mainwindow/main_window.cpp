@@ -5,6 +5,7 @@
 #include "ui_main_window.h"
 
 #include <QCloseEvent>
+#include <QMetaObject>
 #include <QStyle>
 #include <QTimer>
 
@@ -36,6 +37,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownBefore_)
+        return;
+    shownBefore_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (firstShownHandler_)
+                firstShownHandler_();
+        },
+        Qt::QueuedConnection);
 }
 
 // The strip's picture buttons show the style's own icons until the program has pictures of its own.

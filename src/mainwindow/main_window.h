@@ -29,9 +29,13 @@ public:
     // Asked whenever the window is to close; it stays open when the handler answers false.
     void setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
     QTimer& bannerTimer() { return *bannerTimer_; }
+    // Run once, from the event loop after the window was first shown, so whatever the start-up installs
+    // after showing the window is there by then.
+    void setFirstShownHandler(std::function<void()> handler) { firstShownHandler_ = std::move(handler); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void decorateTopStrip();
@@ -41,4 +45,6 @@ private:
     // Made last, so it lists the file dialogs too; destroyed before the controls it refers to.
     std::unique_ptr<QtControlRegistry> controls_;
     std::function<bool()> closeHandler_;
+    std::function<void()> firstShownHandler_;
+    bool shownBefore_ = false;
 };

@@ -102,6 +102,14 @@ void MainWindowController::wireMainWindow() {
     QObject::connect(form.图片框批处理, &QToolButton::clicked, openBatchTools);
     onLeftPress(*form.超级链接框批处理, openBatchTools);
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
+    wireStripPair(*form.图片框计划, *form.超级链接框计划, [this] {
+        if (parts_.scheduler)
+            parts_.scheduler->showSchedulerWindow();
+    });
+    mainWindow_.setFirstShownHandler([this] {
+        if (parts_.scheduler)
+            parts_.scheduler->onMainWindowFirstShown();
+    });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);
     wireServiceWindowLinks();

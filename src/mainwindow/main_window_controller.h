@@ -6,6 +6,7 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/main_window_shell.h"
 #include "mainwindow/qt_window_widgets.h"
+#include "mainwindow/scheduler_control.h"
 #include "mainwindow/service_window_opener.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
@@ -48,6 +49,9 @@ public:
     // Reached by "按钮查看上次更新失败的原因"; none until the start-up installs them, the button then does
     // nothing.
     void installEngineWindows(EngineWindows* windows) { engineWindows_ = windows; }
+    // Reached by "图片框计划" and "超级链接框计划", the first show and the configuration save; none until the
+    // start-up installs it.
+    void installScheduler(SchedulerControl* scheduler) { parts_.scheduler = scheduler; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);

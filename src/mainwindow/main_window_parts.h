@@ -3,6 +3,7 @@
 #include "sites/configuration_state.h"
 
 class Control;
+class SchedulerControl;
 class ControlRegistry;
 class SettingsStore;
 class SiteList;
@@ -15,6 +16,8 @@ struct MainWindowParts {
     SettingsStore& settings;
     SiteList& sites;
     ConfigurationState& configuration;
+    // The scheduler window's own part of the configuration save; none until the start-up installs it.
+    SchedulerControl* scheduler = nullptr;
 
     // The site list box "选择列表框"; the form always has it.
     Control& siteListBox() const;

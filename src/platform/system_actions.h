@@ -22,6 +22,8 @@ public:
     // request was handed over, which does not mean it was granted. Until a window layer does it, nothing
     // is asked and the answer is false.
     virtual bool powerOff() { return false; }
+    // The desktop's beep; until a window layer gives one, silence.
+    virtual void beep() {}
 };
 
 // The installed actions; until the window layer installs its own, every action reports failure.

@@ -58,10 +58,12 @@ public:
     bool restrictToFirstProcessor() override;
     // Counted and refused, as a system without the permission would.
     bool powerOff() override;
+    void beep() override { ++beeps; }
 
     std::vector<std::string> opened;
     int affinityCalls = 0;
     int powerOffRequests = 0;
+    int beeps = 0;
 };
 
 class RecordingShellWindows final : public ShellWindows {

@@ -1,3 +1,4 @@
+#include "foundation/files/autostart_entry.h"
 #include "foundation/files/file_bytes.h"
 #include "mainwindow/main_category_read_view.h"
 #include "mainwindow/program_folder.h"
@@ -19,6 +20,8 @@
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
 #include "tools/batch_tools_window.h"
+#include "tools/scheduler_window.h"
+#include "tools/scheduler_windows.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>
@@ -184,6 +187,12 @@ bool saveBatchToolsShot(MainWindowController& windows, ProgramGlobals& globals, 
     return saved;
 }
 
+// The scheduler window as its picture button opens it, with a daily and a dated time point.
+bool saveSchedulerShot(MainWindowController& windows, SchedulerWindows& scheduler, const QDir& folder) {
+    windows.mainWindow().form().图片框计划->click();
+    return scheduler.window() && saveShot(*scheduler.window(), folder, "scheduler_window.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +209,19 @@ int main(int argc, char** argv) {
     if (!windows)
         return 1;
     writeSampleLogLines();
+    replaceFileAtomically(timePointFilePath(globals.programFolder),
+                          "08:30:00||0||" + GBK("真") + "\r\n2024-06-01 20:00:00||0||" + GBK("假") + "\r\n");
+    // Pointed at the program folder, so the picture never touches the desktop's own autostart entries.
+    const AutostartEntry autostart(globals.programFolder, "autostart-sample");
+    SchedulerWindows scheduler(windows->mainWindow(), {globals.settingsStore,
+                                                       globals.configuration,
+                                                       globals.programFolder,
+                                                       windows->parts().widgets,
+                                                       globals.run,
+                                                       autostart,
+                                                       programFilePath(),
+                                                       {}});
+    windows->installScheduler(&scheduler);
     windows->mainWindow().form().按钮查看日志->click();
     ServiceWindowHost serviceWindow(windows->mainWindow(), globals.settingsStore,
                                     globals.configuration.configDirty);
@@ -214,12 +236,14 @@ int main(int argc, char** argv) {
                            saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
                            saveServiceWindowShot(*windows, serviceWindow, pictures) &&
                            saveBatchToolsShot(*windows, globals, pictures) &&
-                           saveEngineWindowShots(*windows, globals, pictures);
+                           saveEngineWindowShots(*windows, globals, pictures) &&
+                           saveSchedulerShot(*windows, scheduler, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.
         windows->mainWindow().close();
     });
     QApplication::exec();
+    windows->installScheduler(nullptr);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "platform/system_actions.h"
 #include "platform/window_thread.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -61,6 +62,7 @@ public:
         call << true;
         return QDBusConnection::systemBus().send(call);
     }
+    void beep() override { QApplication::beep(); }
 };
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
