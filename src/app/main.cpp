@@ -3,6 +3,7 @@
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/text_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     const ProgramFolderSources folderSources = programFolderSources(argc, argv);
     QApplication application(argc, argv);
     installQtPlatform();
+    TextDialogViewer textDialogViewer;
+    setTextViewer(&textDialogViewer);
     // Released after the windows, when every worker has ended.
     ProgramGlobals globals;
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
@@ -33,5 +36,6 @@ int main(int argc, char** argv) {
     const int exitCode = QApplication::exec();
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
+    setTextViewer(nullptr);
     return exitCode;
 }

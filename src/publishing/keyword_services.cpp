@@ -286,11 +286,6 @@ std::string formText(const std::string& name, const std::string& text) {
     return name + "=" + urlEncode(text, true);
 }
 
-// An address typed without its scheme is taken as https, the default.
-std::string withScheme(const std::string& address) {
-    return address.find("://") == std::string::npos ? "https://" + address : address;
-}
-
 } // namespace
 
 std::string fetchBaiduKeywords(const ServiceSettings& services, KeywordCall& call) {
@@ -330,7 +325,7 @@ std::string fetchIflytekKeywords(const ServiceSettings& services, KeywordCall& c
 std::string fetch5118Keywords(const ServiceSettings& services, KeywordCall& call) {
     const ExtractionService service{
         GBK("5118提词"),
-        withScheme(services.coreWordAddress) + "/coreword",
+        addressWithScheme(services.coreWordAddress) + "/coreword",
         formText("txt", extractionText(call, services.coreWordTarget, kCoreWordTextBytes)),
         "Authorization: " + services.coreWordKey +
             "\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8",

@@ -17,7 +17,19 @@ int targetOf(const SettingsStore& store, const std::string& titleKey, bool title
     return kSendTitleAndContent;
 }
 
+int overLimitModeOf(const SettingsStore& store) {
+    if (store.readBool(GBK("单选框超出截断")))
+        return kCutOverLimit;
+    if (store.readBool(GBK("单选框超出保留"), true))
+        return kKeepOverLimitAsOriginal;
+    return kSendWholeText;
+}
+
 } // namespace
+
+std::string addressWithScheme(const std::string& address) {
+    return address.find("://") == std::string::npos ? "https://" + address : address;
+}
 
 ServiceSettings readServiceSettings(SettingsStore& store) {
     const ServiceSettings defaults;
@@ -33,10 +45,20 @@ ServiceSettings readServiceSettings(SettingsStore& store) {
     settings.iflytekTarget = targetOf(store, GBK("单选框讯飞标题"), false, GBK("单选框讯飞内容"));
     settings.coreWordKey = store.readText(GBK("编辑框5118分词APIKey"));
     settings.coreWordTarget = targetOf(store, GBK("单选框5118标题"), false, GBK("单选框5118内容"));
+    settings.smartReplaceKey =
+        store.readText(GBK("5118智能换词APIKey"), store.readText(GBK("编辑框5118智能原创APIKey")));
+    settings.smartRewriteKey = store.readText(GBK("5118智能改写APIKey"));
+    settings.aiRewriteKey = store.readText(GBK("飞鸮秘钥"));
+    settings.aiRewriteVersion = static_cast<int>(store.readNumber(GBK("组合框飞鸮伪原创版本"))) + 1;
+    settings.rewriteTitleToo = store.readBool(GBK("选择框同时伪原创标题"), true);
+    settings.skipOnRewriteFailure = store.readBool(GBK("选择框失败跳过更新"));
+    settings.overLimitMode = overLimitModeOf(store);
     settings.baiduTokenHost = store.readText(GBK("百度令牌接口主机"), defaults.baiduTokenHost);
     settings.baiduLexerHost = store.readText(GBK("百度分词接口主机"), defaults.baiduLexerHost);
     settings.iflytekHost = store.readText(GBK("讯飞提词接口主机"), defaults.iflytekHost);
     settings.coreWordAddress = store.readText(GBK("5118提词接口地址"), defaults.coreWordAddress);
+    settings.rewriteAddress = store.readText(GBK("5118伪原创接口地址"), defaults.rewriteAddress);
+    settings.aiRewriteAddress = store.readText(GBK("飞鸮伪原创接口地址"));
     return settings;
 }
 
