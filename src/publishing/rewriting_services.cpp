@@ -5,9 +5,9 @@
 #include "foundation/text/text_primitives.h"
 #include "foundation/text/web_encodings.h"
 #include "foundation/tree/json_document.h"
-#include "http/http_session.h"
 #include "platform/gbk_literal.h"
 #include "platform/text_viewer.h"
+#include "publishing/service_request.h"
 #include "sites/run_log.h"
 
 namespace {
@@ -123,22 +123,6 @@ void logLine(const RewriteCall& call, const std::string& message) {
         writeLogLine(message, call.siteIndex);
 }
 
-struct PostResult {
-    std::string reply;
-    int status = 0;
-};
-
-PostResult post(const std::string& url, const std::string& body, const std::string& headerText,
-                int timeoutSeconds) {
-    ApiRequestOptions options;
-    options.postText = body;
-    options.headerText = headerText;
-    options.timeoutSeconds = static_cast<float>(timeoutSeconds);
-    HttpSession session;
-    std::string reply = session.requestViaApi(url, options);
-    return {std::move(reply), options.status};
-}
-
 bool isSuccessStatus(int status) {
     return status >= 200 && status < 300;
 }
@@ -155,7 +139,7 @@ std::string request5118(const ServiceSettings& services, const RewriteCall& call
         std::string(serviceType == kRewriteRetyped ? "retype=1" : "") + "&txt=" + urlEncode(text, true);
     const std::string headerText =
         "Authorization: " + call.key + "\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8";
-    return post(url, body, headerText, call.timeoutSeconds).reply;
+    return postToService(url, body, headerText, call.timeoutSeconds).body;
 }
 
 std::string rewrittenBy5118(const std::string& reply) {
@@ -184,9 +168,9 @@ std::string requestAiService(const ServiceSettings& services, const RewriteCall&
     const std::string url = addressWithScheme(services.aiRewriteAddress) +
                             "/api.php?json=0&v=" + std::to_string(version) +
                             "&key=" + urlEncode(call.key, true);
-    PostResult result = post(url, "wenzhang=" + urlEncode(text, true), {}, call.timeoutSeconds);
-    rawReply = result.reply;
-    return isSuccessStatus(result.status) ? std::move(result.reply) : std::string();
+    ServiceAnswer answer = postToService(url, "wenzhang=" + urlEncode(text, true), {}, call.timeoutSeconds);
+    rawReply = answer.body;
+    return isSuccessStatus(answer.status) ? std::move(answer.body) : std::string();
 }
 
 void showAiReply(const RewriteCall& call) {
