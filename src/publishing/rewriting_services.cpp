@@ -237,3 +237,13 @@ std::string rewriteForSite(const ServiceSettings& services, int rewriteType, Rew
     call.key = rewriteType == 1 ? services.smartReplaceKey : services.smartRewriteKey;
     return rewriteBy5118(services, call, rewriteType - 1);
 }
+
+bool rewriteArticle(const ServiceSettings& services, int rewriteType, RewriteCall& call) {
+    if (rewriteType <= 0 || !rewriteForSite(services, rewriteType, call).empty() ||
+        !services.skipOnRewriteFailure)
+        return true;
+    logLine(call, GBK("跳过更新：") + call.title);
+    logLine(call,
+            GBK("跳过原因：伪原创字数超出，导致失败，并且没有启用截断或保留功能，又启用了失败跳过更新。"));
+    return false;
+}

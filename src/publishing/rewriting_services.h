@@ -33,5 +33,10 @@ std::string rewriteBy5118(const ServiceSettings& services, RewriteCall& call, in
 std::string rewriteByAiService(const ServiceSettings& services, RewriteCall& call);
 
 // The service a site's rewrite type calls, with the key and options of the settings: the result as the
-// clients give it. Type 0 (no rewriting) leaves the article alone and gives the empty text.
+// clients give it. Type 0 (no rewriting), and any type below it, leaves the article alone and gives the
+// empty text.
 std::string rewriteForSite(const ServiceSettings& services, int rewriteType, RewriteCall& call);
+
+// The rewriting of an article in an update: true when the article goes on, rewritten or as it was; false
+// when the service gave no text and the settings skip such an article (the skip is logged).
+bool rewriteArticle(const ServiceSettings& services, int rewriteType, RewriteCall& call);

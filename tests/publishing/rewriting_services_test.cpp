@@ -320,6 +320,29 @@ TEST_F(RewritingServicesTest, AiServiceWithoutAnAddressSendsNothing) {
     EXPECT_EQ(made.content, "c");
 }
 
+TEST_F(RewritingServicesTest, AFailedRewriteSkipsTheArticleOnlyWhenTheSettingsSaySo) {
+    services.rewriteTitleToo = false;
+    RewriteCall kept = call("t", "c");
+    EXPECT_TRUE(rewriteArticle(services, 2, kept));
+    EXPECT_EQ(kept.title + kept.content, "tc");
+
+    services.skipOnRewriteFailure = true;
+    RewriteCall notRewritten = call("t", "c");
+    EXPECT_TRUE(rewriteArticle(services, 0, notRewritten));
+    EXPECT_EQ(stub.requests(ServiceRoute::SmartRewrite).size(), 1u) << "type 0 calls nothing";
+
+    RewriteCall skipped = call("t", "c");
+    EXPECT_FALSE(rewriteArticle(services, 2, skipped));
+    EXPECT_EQ(
+        std::vector<std::string>(view.messages.end() - 2, view.messages.end()),
+        (std::vector<std::string>{gbk(u8"跳过更新：t"), gbk(u8"跳过原因：伪原创字数超出，导致失败，并且没有启"
+                                                            u8"用截断或保留功能，又启用了失败跳过更新。")}));
+
+    stub.answer(ServiceRoute::SmartRewrite, echo5118);
+    RewriteCall rewritten = call("t", "c");
+    EXPECT_TRUE(rewriteArticle(services, 2, rewritten));
+}
+
 TEST(RewritingSettings, ReadFromTheSectionWithDefaultsAndTheOlderKey) {
     SettingsStore store;
     store.setText("[other]\r\nx=1");
