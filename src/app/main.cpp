@@ -5,6 +5,7 @@
 #include "mainwindow/program_start.h"
 #include "mainwindow/text_dialog.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/article_step.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
                             [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
     UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,
                    globals.configuration, globals.programFolder, runWindow},
-                  finishingArticleStep);
+                  updateOneArticle);
     globals.run.installControl(&run);
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
