@@ -40,7 +40,7 @@ public:
     void stopSelectedSite() override;
 
 private:
-    void startRun();
+    void startRun(bool fromScheduler);
     void endRun(bool fromScheduler, int posted, std::int64_t elapsedMs);
     void launchSites();
     void openRunLog();
