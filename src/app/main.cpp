@@ -4,6 +4,7 @@
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/text_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "publishing/article_step.h"
 #include "publishing/category_reader.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     const ProgramFolderSources folderSources = programFolderSources(argc, argv);
     QApplication application(argc, argv);
     installQtPlatform();
+    TextDialogViewer textDialogViewer;
+    setTextViewer(&textDialogViewer);
     // Released after the windows, when every worker has ended.
     ProgramGlobals globals;
     const std::unique_ptr<MainWindowController> windows = startProgram(globals, folderSources);
@@ -70,5 +73,6 @@ int main(int argc, char** argv) {
     windows->installServiceWindowOpener(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
+    setTextViewer(nullptr);
     return exitCode;
 }

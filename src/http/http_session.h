@@ -47,6 +47,7 @@ struct ApiRequestOptions {
     std::string headerText{};
     bool fakeClientIp = false;
     bool useWinHttpApi = false;
+    int status = 0; // out: the status code of the last reply, 0 when none came
 };
 
 // The object through which every request goes. It owns a request object that keeps its cookies from one

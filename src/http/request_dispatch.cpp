@@ -28,6 +28,14 @@ int apiTimeoutSeconds(float timeoutSeconds) {
     return static_cast<int>(timeoutSeconds);
 }
 
+// The code of a head's status line ("HTTP/1.1 404 Not Found"), 0 without one.
+int statusOfHead(const std::string& rawHeaders) {
+    if (rawHeaders.rfind("HTTP/", 0) != 0)
+        return 0;
+    const std::size_t space = rawHeaders.find(' ');
+    return space == std::string::npos ? 0 : readInteger(std::string_view(rawHeaders).substr(space + 1, 3));
+}
+
 } // namespace
 
 std::string HttpSession::request(AccessMethod accessMethod, const std::string& url,
@@ -59,6 +67,7 @@ std::string HttpSession::request(AccessMethod accessMethod, const std::string& u
 }
 
 std::string HttpSession::requestViaApi(const std::string& url, ApiRequestOptions& options) {
+    options.status = 0;
     const std::string target = url.substr(0, url.find('#'));
     std::string headerText = options.headerText;
     if (options.fakeClientIp) {
@@ -92,6 +101,7 @@ std::string HttpSession::requestViaApi(const std::string& url, ApiRequestOptions
                                      options.postBytes.empty() ? options.postText : options.postBytes,
                                      options.cookie, timeoutSeconds, &rawHeaders);
     }
+    options.status = statusOfHead(rawHeaders);
     if (options.charsetMode == kCharsetDetect && headersNameUtf8(rawHeaders))
         options.charsetMode = kCharsetUtf8;
     return decodeResponse(body, options.charsetMode);

@@ -16,6 +16,8 @@
 #include "publishing/keyword_insertion.h"
 #include "publishing/publish_time.h"
 #include "publishing/published_addresses.h"
+#include "publishing/rewriting_services.h"
+#include "publishing/service_settings.h"
 #include "publishing/word_sources.h"
 #include "settings/settings_store.h"
 #include "sites/run_log.h"
@@ -247,6 +249,20 @@ void pauseBetweenArticles(const SiteRecord& site, SiteRun& run) {
     waitInterruptible(pause, &run.stopAllFlag());
 }
 
+// False when the service failed and the settings skip such an article.
+bool rewriteBody(const SiteRecord& site, int siteIndex, const SiteRun& run, Article& article) {
+    RewriteCall call;
+    call.title = article.title;
+    call.content = article.body;
+    call.siteIndex = siteIndex;
+    call.stopFlag = &run.stopAllFlag();
+    call.showReply = !run.startedByScheduler();
+    const bool goesOn = rewriteArticle(serviceSettings().copy(), site.rewriteType, call);
+    article.title = std::move(call.title);
+    article.body = std::move(call.content);
+    return goesOn;
+}
+
 } // namespace
 
 bool updateOneArticle(SiteRecord& site, int siteIndex, SiteRun& run) {
@@ -276,6 +292,8 @@ bool updateOneArticle(SiteRecord& site, int siteIndex, SiteRun& run) {
         article.body = wrapParagraphs(article.body);
     fillWordFields(site, article.title, article.body, firstLine, run.caches());
     advancePublishTime(site);
+    if (!rewriteBody(site, siteIndex, run, article))
+        return true;
     insertKeywords(site, run.caches(), article.title, article.body,
                    site.bodyInsertUseTags ? site.articleTags : std::string(), article.bodyWords);
     std::string reply;

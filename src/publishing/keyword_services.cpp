@@ -7,8 +7,8 @@
 #include "foundation/text/web_encodings.h"
 #include "foundation/tree/json_document.h"
 #include "foundation/tree/json_scanner.h"
-#include "http/http_session.h"
 #include "platform/gbk_literal.h"
+#include "publishing/service_request.h"
 #include "sites/run_log.h"
 
 #include <openssl/evp.h>
@@ -108,12 +108,7 @@ std::vector<std::string_view> slicesOf(std::string_view text, std::size_t sliceB
 
 std::string post(const std::string& url, const std::string& body, const std::string& headerText,
                  int timeoutSeconds) {
-    ApiRequestOptions options;
-    options.postText = body;
-    options.headerText = headerText;
-    options.timeoutSeconds = static_cast<float>(timeoutSeconds);
-    HttpSession session;
-    return session.requestViaApi(url, options);
+    return postToService(url, body, headerText, timeoutSeconds).body;
 }
 
 // The values at "<list>.[i]<member>" for i = 1 up to the list's count, or up to the maximum when it is 1 or
@@ -286,11 +281,6 @@ std::string formText(const std::string& name, const std::string& text) {
     return name + "=" + urlEncode(text, true);
 }
 
-// An address typed without its scheme is taken as https, the default.
-std::string withScheme(const std::string& address) {
-    return address.find("://") == std::string::npos ? "https://" + address : address;
-}
-
 } // namespace
 
 std::string fetchBaiduKeywords(const ServiceSettings& services, KeywordCall& call) {
@@ -330,7 +320,7 @@ std::string fetchIflytekKeywords(const ServiceSettings& services, KeywordCall& c
 std::string fetch5118Keywords(const ServiceSettings& services, KeywordCall& call) {
     const ExtractionService service{
         GBK("5118提词"),
-        withScheme(services.coreWordAddress) + "/coreword",
+        addressWithScheme(services.coreWordAddress) + "/coreword",
         formText("txt", extractionText(call, services.coreWordTarget, kCoreWordTextBytes)),
         "Authorization: " + services.coreWordKey +
             "\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8",

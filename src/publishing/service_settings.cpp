@@ -27,13 +27,17 @@ int versionOfIndex(std::int32_t index) {
 
 int overLimitModeOf(const SettingsStore& store) {
     if (store.readBool(GBK("单选框超出截断")))
-        return kCutOverLimitText;
+        return kCutOverLimit;
     if (store.readBool(GBK("单选框超出保留"), true))
-        return kKeepOverLimitText;
+        return kKeepOverLimitAsOriginal;
     return kSendWholeText;
 }
 
 } // namespace
+
+std::string addressWithScheme(const std::string& address) {
+    return address.find("://") == std::string::npos ? "https://" + address : address;
+}
 
 ServiceSettings readServiceSettings(SettingsStore& store) {
     const ServiceSettings defaults;
@@ -62,6 +66,8 @@ ServiceSettings readServiceSettings(SettingsStore& store) {
     settings.baiduLexerHost = store.readText(GBK("百度分词接口主机"), defaults.baiduLexerHost);
     settings.iflytekHost = store.readText(GBK("讯飞提词接口主机"), defaults.iflytekHost);
     settings.coreWordAddress = store.readText(GBK("5118提词接口地址"), defaults.coreWordAddress);
+    settings.rewriteAddress = store.readText(GBK("5118伪原创接口地址"), defaults.rewriteAddress);
+    settings.aiRewriteAddress = store.readText(GBK("飞鸮伪原创接口地址"));
     return settings;
 }
 

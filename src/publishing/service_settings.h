@@ -10,10 +10,11 @@ constexpr int kSendTitle = 0;
 constexpr int kSendContent = 1;
 constexpr int kSendTitleAndContent = 2;
 
-// What a rewriting service does with the text beyond its length limit.
+// What a rewriting service does with a text beyond its length limit: send it whole, send the first part
+// and drop the rest, or send the first part and append the rest unchanged.
 constexpr int kSendWholeText = 0;
-constexpr int kCutOverLimitText = 1;
-constexpr int kKeepOverLimitText = 2;
+constexpr int kCutOverLimit = 1;
+constexpr int kKeepOverLimitAsOriginal = 2;
 
 // The keys and options of the outside services, as section "外调接口" holds them. The keys are the user's
 // own; none is built in. The hosts default to the services' public ones; tests point them at local stubs.
@@ -33,7 +34,7 @@ struct ServiceSettings {
     int aiRewriteVersion = 1;
     bool rewriteTitleToo = true;
     bool skipOnRewriteFailure = false;
-    int overLimitMode = kKeepOverLimitText;
+    int overLimitMode = kKeepOverLimitAsOriginal;
 
     // Host names (with a port when needed) of the endpoints reached over https.
     std::string baiduTokenHost = "aip.baidubce.com";
@@ -41,7 +42,13 @@ struct ServiceSettings {
     std::string iflytekHost = "ltpapi.xfyun.cn";
     // The key travels in a header, so this one carries its scheme and is https unless the user writes http.
     std::string coreWordAddress = "https://apis.5118.com";
+    std::string rewriteAddress = "https://apis.5118.com";
+    // None is known to be the service's own, so no article or key goes anywhere until the user names one.
+    std::string aiRewriteAddress;
 };
+
+// An endpoint's address as a request takes it: one typed without its scheme is taken as https, the default.
+std::string addressWithScheme(const std::string& address);
 
 // The section's values, defaults for what it lacks.
 ServiceSettings readServiceSettings(SettingsStore& store);

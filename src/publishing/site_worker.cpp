@@ -42,8 +42,8 @@ SiteRun::SiteRun(Setup setup)
     : sites_(setup.sites), window_(setup.window), settings_(setup.settings),
       configuration_(setup.configuration), programFolder_(setup.programFolder),
       loginFailurePath_(loginFailureRecordPath(setup.programFolder)), stopAllFlag_(setup.stopAllFlag),
-      independentMode_(setup.independentMode), articleStep_(std::move(setup.articleStep)),
-      runLock_(setup.independentMode) {}
+      independentMode_(setup.independentMode), startedByScheduler_(setup.startedByScheduler),
+      articleStep_(std::move(setup.articleStep)), runLock_(setup.independentMode) {}
 
 bool SiteRun::prepareSite(SiteRecord& site, int siteIndex, int pass) {
     site.session.get().reset();

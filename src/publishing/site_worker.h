@@ -35,6 +35,8 @@ public:
         const std::atomic<int>& stopAllFlag;
         bool independentMode = true;
         ArticleStep articleStep;
+        // Nobody may be there to answer a question or close a window.
+        bool startedByScheduler = false;
     };
 
     explicit SiteRun(Setup setup);
@@ -56,6 +58,7 @@ public:
 
     bool independentMode() const { return independentMode_; }
     bool stopAll() const { return stopAllFlag_.load() != 0; }
+    bool startedByScheduler() const { return startedByScheduler_; }
     const std::atomic<int>& stopAllFlag() const { return stopAllFlag_; }
     // "组合框访问方式" as it is now: the user may change it during the run.
     AccessMethod accessMethod() const;
@@ -87,6 +90,7 @@ private:
     std::string loginFailurePath_;
     const std::atomic<int>& stopAllFlag_;
     bool independentMode_;
+    bool startedByScheduler_;
     ArticleStep articleStep_;
     RunLock runLock_;
     SharedCaches caches_{runLock_};

@@ -71,7 +71,7 @@ void UpdateRun::toggleUpdateRun(bool fromScheduler) {
     }
     // A worker of the last run may still be ending: no two runs ever share the caches or the log.
     setup_.state.joinWorkers();
-    startRun();
+    startRun(fromScheduler);
     launchSites();
     if (!run_->independentMode() && setup_.state.stopAllFlag == 0)
         runSyncCycle();
@@ -93,7 +93,7 @@ void UpdateRun::refuseStartDuringBatchJob(bool fromScheduler) {
         setup_.window.showMessage(refusal);
 }
 
-void UpdateRun::startRun() {
+void UpdateRun::startRun(bool fromScheduler) {
     RunWindow& window = setup_.window;
     window.setCaption(startButton(), GBK("停止站群更新"));
     setup_.state.stopAllFlag = 0;
@@ -101,9 +101,9 @@ void UpdateRun::startRun() {
     for (const std::string& name : controlsLockedByRun())
         window.setEnabled(name, false);
     startMs_ = nowMs();
-    run_ = std::make_unique<SiteRun>(
-        SiteRun::Setup{setup_.sites, window, setup_.settings, setup_.configuration, setup_.programFolder,
-                       setup_.state.stopAllFlag, window.isTicked(GBK("单选框先后独立")), articleStep_});
+    run_ = std::make_unique<SiteRun>(SiteRun::Setup{
+        setup_.sites, window, setup_.settings, setup_.configuration, setup_.programFolder,
+        setup_.state.stopAllFlag, window.isTicked(GBK("单选框先后独立")), articleStep_, fromScheduler});
 }
 
 void UpdateRun::endRun(bool fromScheduler, int posted, std::int64_t elapsedMs) {

@@ -41,7 +41,7 @@ public:
 
 private:
     void refuseStartDuringBatchJob(bool fromScheduler);
-    void startRun();
+    void startRun(bool fromScheduler);
     void endRun(bool fromScheduler, int posted, std::int64_t elapsedMs);
     void launchSites();
     void openRunLog();

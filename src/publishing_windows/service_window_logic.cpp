@@ -9,6 +9,7 @@
 #include "platform/system_actions.h"
 #include "publishing/folder_listing.h"
 #include "publishing/keyword_services.h"
+#include "publishing/rewriting_services.h"
 #include "publishing/service_settings.h"
 #include "publishing/word_sources.h"
 #include "publishing_windows/batch_output_names.h"
@@ -264,7 +265,31 @@ ServiceSettings ServiceWindowLogic::settingsFromWindow() const {
     return settings;
 }
 
+std::string ServiceWindowLogic::callRewritingService(std::string& title, std::string& content) {
+    RewriteCall call;
+    call.key = control(GBK("编辑框伪原创APIKey")).text();
+    call.title = title;
+    call.content = content;
+    call.rewriteTitleToo = isChecked(GBK("选择框同时伪原创标题"));
+    call.overLimitMode = isChecked(GBK("单选框超出截断"))   ? kCutOverLimit
+                         : isChecked(GBK("单选框超出保留")) ? kKeepOverLimitAsOriginal
+                                                            : kSendWholeText;
+    const int type = rewriteType();
+    std::string result;
+    if (type == 2) {
+        call.version = control(GBK("组合框飞鸮伪原创版本")).selectedIndex() + 1;
+        result = rewriteByAiService(settingsFromWindow(), call);
+    } else {
+        result = rewriteBy5118(settingsFromWindow(), call, type);
+    }
+    title = call.title;
+    content = call.content;
+    return result;
+}
+
 std::string ServiceWindowLogic::callSelectedService(std::string& title, std::string& content) {
+    if (isChecked(GBK("单选框文章伪原创")))
+        return callRewritingService(title, content);
     using Client = std::string (*)(const ServiceSettings&, KeywordCall&);
     Client client = nullptr;
     if (isChecked(GBK("单选框百度分词")))

@@ -60,6 +60,7 @@ public:
     // which get what the service left in them. The word list or the rewritten title, CR LF and content;
     // empty on failure or when no service is selected.
     std::string callSelectedService(std::string& title, std::string& content);
+    std::string callRewritingService(std::string& title, std::string& content);
 
     // The edit boxes holding service keys, which the window masks and a snapshot leaves out unless asked.
     static const std::vector<std::string>& keyBoxNames();

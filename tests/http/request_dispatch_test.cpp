@@ -99,6 +99,17 @@ TEST_F(DispatchBytes, OutsideServiceCallsGoThroughTheWorkerEngine) {
     EXPECT_NE(reply.find(kWorkerAccept), std::string::npos);
 }
 
+TEST_F(DispatchBytes, OutsideServiceCallsTellTheReplysStatus) {
+    for (const bool winHttp : {false, true}) {
+        ApiRequestOptions options{.postText = "a=1", .useWinHttpApi = winHttp};
+        HttpSession().requestViaApi(echo.url("/api"), options);
+        EXPECT_EQ(options.status, 200) << winHttp;
+        options.referer = "http://a/\r\nX-Injected: 1";
+        HttpSession().requestViaApi(echo.url("/api"), options);
+        EXPECT_EQ(options.status, 0) << "nothing was sent, so no status is left over";
+    }
+}
+
 TEST_F(DispatchBytes, NothingSecretIsWrittenOut) {
     const std::string proxy = "127.0.0.1:" + std::to_string(echo.port()) + ",user,proxysecret";
     ::testing::internal::CaptureStdout();

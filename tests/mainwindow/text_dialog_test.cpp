@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -329,6 +330,26 @@ TEST_F(TextDialogTest, AWorkersDialogRunsOnTheWindowThreadWhileTheWorkerWaits) {
     EXPECT_TRUE(accepted);
     EXPECT_EQ(result, "from worker");
     EXPECT_EQ(dialogThread, windowThread);
+}
+
+TEST_F(TextDialogTest, TheViewersDialogShowsTheTextAndClosesWhenTheWaitIsGivenUp) {
+    std::atomic<bool> giveUp{false};
+    std::string shown;
+    bool readOnly = false;
+    whenTextDialogOpens([&](TextDialogWindow& dialog) {
+        shown = dialogText(dialog);
+        readOnly = dialog.form().编辑框正文->isReadOnly();
+        giveUp = true;
+    });
+    const ThreadHandle worker =
+        ThreadHandle::start([&] { TextDialogViewer().showText("the reply", [&] { return giveUp.load(); }); });
+    worker.join();
+    EXPECT_EQ(shown, "the reply");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(openTextDialog(), nullptr);
+
+    TextDialogViewer().showText("not shown", [] { return true; });
+    EXPECT_EQ(openTextDialog(), nullptr);
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "foundation/text/web_encodings.h"
 #include "publishing/article_step.h"
 #include "publishing/publish_time.h"
+#include "publishing/service_settings.h"
 #include "settings/settings_store.h"
+#include "stubs/keyword_service_stub.h"
+#include "stubs/test_certificates.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -341,6 +346,32 @@ TEST_F(ArticleStepTest, KeywordsGoIntoTheBodyBeforeThePost) {
 
     ASSERT_EQ(posts(index).size(), 1u);
     EXPECT_NE(postedField(index, 0, "content").find("INSERTED"), std::string::npos);
+}
+
+TEST_F(ArticleStepTest, TheRewrittenArticleIsPostedAndAFailedOneSkippedWhenTheSettingsSaySo) {
+    setTestCertificateAuthority(testCertificates().authorityPem);
+    KeywordServiceStub service;
+    service.answer(ServiceRoute::SmartRewrite, [](const ServiceRequest& request) {
+        if (request.body.find("refused") != std::string::npos)
+            return ServiceReply{"{\"errcode\":\"100203\",\"data\":null}"};
+        return ServiceReply{"{\"errcode\":\"0\",\"data\":\"new title\\nrewritten\"}"};
+    });
+    service.start();
+    ServiceSettings settings;
+    settings.rewriteAddress = service.origin();
+    settings.skipOnRewriteFailure = true;
+    serviceSettings().replace(settings);
+    writeArticle(u8"1.txt", "refused");
+    writeArticle(u8"2.txt", "accepted");
+    const int index = addPublisher({}, 0, [](SiteRecord& record) { record.rewriteType = 2; });
+
+    runToTheEnd();
+    serviceSettings().replace({});
+
+    EXPECT_EQ(postedTitles(index), (std::vector<std::string>{"new title"}));
+    EXPECT_NE(postedField(index, 0, "content").find("rewritten"), std::string::npos);
+    const std::vector<std::string> messages = messagesOf(index);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), GBK("跳过更新：") + "1"), messages.end());
 }
 
 TEST_F(ArticleStepTest, ASynchronizedRunMakesNoPauseBetweenArticles) {

@@ -488,7 +488,7 @@ TEST(ServiceSettings, RewritingOptionsDefaultsAndTheOlderReplaceKey) {
     EXPECT_EQ(defaults.aiRewriteVersion, 1);
     EXPECT_TRUE(defaults.rewriteTitleToo);
     EXPECT_FALSE(defaults.skipOnRewriteFailure);
-    EXPECT_EQ(defaults.overLimitMode, kKeepOverLimitText);
+    EXPECT_EQ(defaults.overLimitMode, kKeepOverLimitAsOriginal);
 
     store.setText(gbk(u8"[外调接口]\r\n编辑框5118智能原创APIKey=old\r\n5118智能改写APIKey=rw\r\n"
                       u8"飞鸮秘钥=ai\r\n组合框飞鸮伪原创版本=2\r\n选择框同时伪原创标题=假\r\n"
@@ -499,7 +499,7 @@ TEST(ServiceSettings, RewritingOptionsDefaultsAndTheOlderReplaceKey) {
     EXPECT_EQ(read.aiRewriteVersion, 3);
     EXPECT_FALSE(read.rewriteTitleToo);
     EXPECT_TRUE(read.skipOnRewriteFailure);
-    EXPECT_EQ(read.overLimitMode, kCutOverLimitText);
+    EXPECT_EQ(read.overLimitMode, kCutOverLimit);
 
     store.setText(gbk(u8"[外调接口]\r\n编辑框5118智能原创APIKey=old\r\n5118智能换词APIKey=new\r\n"
                       u8"单选框超出保留=假\r\n组合框飞鸮伪原创版本=99999999999\r\n"));

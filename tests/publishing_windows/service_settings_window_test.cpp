@@ -228,6 +228,26 @@ TEST_F(ServiceWindowTest, PreviewRunsTheSelectedServiceWithTheWindowsKeys) {
     EXPECT_EQ(gbkFromQt(window->form().按钮开始调用->text()), gbk(u8"开始调用"));
 }
 
+TEST_F(ServiceWindowTest, ARewritingPreviewUsesTheShownTypeKeyAndOptions) {
+    const std::string origin = stub.origin();
+    startWith({u8"5118伪原创接口地址=" + std::u8string(origin.begin(), origin.end())});
+    stub.answer(ServiceRoute::SmartRewrite,
+                [](const ServiceRequest&) { return ServiceReply{"{\"errcode\":\"0\",\"data\":\"n\"}"}; });
+    open();
+    control(u8"组合框伪原创类型").setSelectedIndex(1);
+    control(u8"编辑框伪原创APIKey").setText("rewrite-key");
+    control(u8"选择框同时伪原创标题").setChecked(false);
+    control(u8"单选框文章伪原创").setChecked(true);
+    control(u8"编辑框原始标题").setText("t");
+    control(u8"编辑框原文内容").setText("body");
+    logic().startPreview();
+    const std::vector<ServiceRequest> requests = stub.requests(ServiceRoute::SmartRewrite);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Authorization"), "rewrite-key");
+    EXPECT_EQ(control(u8"编辑框结果标题").text(), "t") << "the title was not sent";
+    EXPECT_EQ(control(u8"编辑框结果内容").text(), "n");
+}
+
 class ServiceBatchTest : public ServiceWindowTest {
 protected:
     ServiceBatchTest() {

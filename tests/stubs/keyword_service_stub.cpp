@@ -15,6 +15,9 @@ const std::pair<ServiceRoute, const char*> kRoutes[] = {
     {ServiceRoute::BaiduLexer, "/rpc/2.0/nlp/v1/lexer"},
     {ServiceRoute::Iflytek, "/v1/ke"},
     {ServiceRoute::CoreWord, "/coreword"},
+    {ServiceRoute::SmartReplace, "/wyc/akey"},
+    {ServiceRoute::SmartRewrite, "/wyc/rewrite"},
+    {ServiceRoute::AiRewrite, "/api.php"},
 };
 
 StubServer makeServer(bool secure) {
@@ -60,8 +63,13 @@ KeywordServiceStub::KeywordServiceStub(bool secure) : server_(makeServer(secure)
     handlers_[ServiceRoute::Iflytek] = [](const ServiceRequest&) {
         return ServiceReply{"{\"code\":\"10105\",\"desc\":\"illegal access\",\"data\":\"\"}"};
     };
-    handlers_[ServiceRoute::CoreWord] = [](const ServiceRequest&) {
-        return ServiceReply{"{\"errcode\":\"100102\",\"errmsg\":\"key invalid\",\"data\":null}"};
+    for (const ServiceRoute route :
+         {ServiceRoute::CoreWord, ServiceRoute::SmartReplace, ServiceRoute::SmartRewrite})
+        handlers_[route] = [](const ServiceRequest&) {
+            return ServiceReply{"{\"errcode\":\"100102\",\"errmsg\":\"key invalid\",\"data\":null}"};
+        };
+    handlers_[ServiceRoute::AiRewrite] = [](const ServiceRequest&) {
+        return ServiceReply{"", "text/plain; charset=utf-8"};
     };
     for (const auto& [route, path] : kRoutes) {
         // Read through the content reader: the library's own reading answers 413 to a form past 8 KiB.

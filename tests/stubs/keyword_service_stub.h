@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// The four keyword service endpoints on one server (https unless asked otherwise, with the trusted test
-// certificate), each answering through a handler the test may replace, and a record of every request.
-enum class ServiceRoute { BaiduToken, BaiduLexer, Iflytek, CoreWord };
+// The four keyword service endpoints and the three rewriting ones on one server (https unless asked
+// otherwise, with the trusted test certificate), each answering through a handler the test may replace, and
+// a record of every request.
+enum class ServiceRoute { BaiduToken, BaiduLexer, Iflytek, CoreWord, SmartReplace, SmartRewrite, AiRewrite };
 
 struct ServiceRequest {
     ServiceRoute route = ServiceRoute::BaiduToken;
@@ -36,8 +37,8 @@ class KeywordServiceStub {
 public:
     // By default the token endpoint hands out "token-1", "token-2" ... and the lexer, in GBK as the service
     // speaks it, answers every line of the text as one item with an item "\n" between lines, or error 110
-    // for an empty token or one passed to rejectToken. The other two answer without words until told
-    // otherwise.
+    // for an empty token or one passed to rejectToken. The other two answer without words, the 5118
+    // rewriting services with an error and the 飞鸮 one with nothing, until told otherwise.
     explicit KeywordServiceStub(bool secure = true);
 
     void answer(ServiceRoute route, ServiceHandler handler);
