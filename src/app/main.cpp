@@ -4,10 +4,12 @@
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/article_step.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
 #include "publishing/service_settings.h"
 #include "publishing/update_run.h"
+#include "publishing_windows/service_window_host.h"
 
 #include <QApplication>
 
@@ -25,12 +27,16 @@ int main(int argc, char** argv) {
                             [&](const std::string& logFileName) { windows->resetLogWindow(logFileName); });
     UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,
                    globals.configuration, globals.programFolder, runWindow},
-                  finishingArticleStep);
+                  updateOneArticle);
     globals.run.installControl(&run);
     MainCategoryReadView categoryView(windows->parts(), windows->editor().categoryTree());
     CategoryReader categoryReader(categoryView, loginFailureRecordPath(globals.programFolder));
     windows->installCategoryReader(&categoryReader);
+    ServiceWindowHost serviceWindow(windows->mainWindow(), globals.settingsStore,
+                                    globals.configuration.configDirty);
+    windows->installServiceWindowOpener(&serviceWindow);
     const int exitCode = QApplication::exec();
+    windows->installServiceWindowOpener(nullptr);
     windows->installCategoryReader(nullptr);
     globals.run.installControl(nullptr);
     return exitCode;

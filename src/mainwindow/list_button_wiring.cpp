@@ -38,6 +38,10 @@ private:
 
 } // namespace
 
+void onLeftPress(QWidget& link, std::function<void()> action) {
+    new LeftPressFilter(link, std::move(action));
+}
+
 void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
     for (const ListButton& button : listButtons()) {
         auto* widget = window.findChild<QPushButton*>(qtFromGbk(button.control));
@@ -50,5 +54,5 @@ void wireTextDialogUsers(MainWindow& window, ListButtons& buttons) {
                      [&buttons] { buttons.editReplacementImages(); });
     const ControlHandle owner = window.controls().windowHandle();
     QObject::connect(form.图片疑点说明, &QToolButton::clicked, [owner] { showHelpText(owner); });
-    new LeftPressFilter(*form.链接疑点说明, [owner] { showHelpText(owner); });
+    onLeftPress(*form.链接疑点说明, [owner] { showHelpText(owner); });
 }

@@ -97,6 +97,16 @@ void MainWindowController::wireMainWindow() {
     mainWindow_.setCloseHandler([this] { return shell_.onMainWindowClosing(); });
     wireCategoryTree(form, editor_.categoryTree());
     wireTextDialogUsers(mainWindow_, listButtons_);
+    wireServiceWindowLinks();
+}
+
+void MainWindowController::wireServiceWindowLinks() {
+    const auto open = [this] {
+        if (serviceWindowOpener_)
+            serviceWindowOpener_->openServiceWindow();
+    };
+    QObject::connect(mainWindow_.form().图片框接口, &QToolButton::clicked, open);
+    onLeftPress(*mainWindow_.form().超级链接框接口, open);
 }
 
 void MainWindowController::wireLogWindow() {

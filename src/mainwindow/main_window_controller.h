@@ -6,6 +6,7 @@
 #include "mainwindow/main_window_parts.h"
 #include "mainwindow/main_window_shell.h"
 #include "mainwindow/qt_window_widgets.h"
+#include "mainwindow/service_window_opener.h"
 #include "mainwindow/site_editor.h"
 #include "mainwindow/site_list_operations.h"
 #include "sites/category_read_control.h"
@@ -37,6 +38,8 @@ public:
 
     // Reached by "按钮读取栏目列表"; none until the start-up installs it, the button then does nothing.
     void installCategoryReader(CategoryReadControl* reader) { categoryReader_ = reader; }
+    // Reached by "图片框接口" and "超级链接框接口"; none until the start-up installs it.
+    void installServiceWindowOpener(ServiceWindowOpener* opener) { serviceWindowOpener_ = opener; }
 
     // The log window for a new run: no rows, the run log's file name on "按钮定位日志".
     void resetLogWindow(const std::string& logFileName);
@@ -56,6 +59,7 @@ public:
 private:
     void wireMainWindow();
     void wireLogWindow();
+    void wireServiceWindowLinks();
     void startBanner();
     void moveBanner();
 
@@ -71,4 +75,5 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     int bannerDirection_ = 0;
     CategoryReadControl* categoryReader_ = nullptr;
+    ServiceWindowOpener* serviceWindowOpener_ = nullptr;
 };

@@ -10,3 +10,6 @@ bool pathExists(const std::string& gbkPath);
 
 // Creates one folder level; true when it was created.
 bool makeDirectory(const std::string& gbkPath);
+
+// Deletes the file; false when it could not be deleted.
+bool removeFile(const std::string& gbkPath);

@@ -10,6 +10,11 @@ constexpr int kSendTitle = 0;
 constexpr int kSendContent = 1;
 constexpr int kSendTitleAndContent = 2;
 
+// What a rewriting service does with the text beyond its length limit.
+constexpr int kSendWholeText = 0;
+constexpr int kCutOverLimitText = 1;
+constexpr int kKeepOverLimitText = 2;
+
 // The keys and options of the outside services, as section "外调接口" holds them. The keys are the user's
 // own; none is built in. The hosts default to the services' public ones; tests point them at local stubs.
 struct ServiceSettings {
@@ -22,6 +27,13 @@ struct ServiceSettings {
     int iflytekTarget = kSendTitleAndContent;
     std::string coreWordKey;
     int coreWordTarget = kSendTitleAndContent;
+    std::string smartReplaceKey;
+    std::string smartRewriteKey;
+    std::string aiRewriteKey;
+    int aiRewriteVersion = 1;
+    bool rewriteTitleToo = true;
+    bool skipOnRewriteFailure = false;
+    int overLimitMode = kKeepOverLimitText;
 
     // Host names (with a port when needed) of the endpoints reached over https.
     std::string baiduTokenHost = "aip.baidubce.com";

@@ -40,9 +40,10 @@ void loadPickedList(TextListKind kind, SiteRecord& site, SharedCaches& caches) {
 
 SiteRun::SiteRun(Setup setup)
     : sites_(setup.sites), window_(setup.window), settings_(setup.settings),
-      configuration_(setup.configuration), loginFailurePath_(loginFailureRecordPath(setup.programFolder)),
-      stopAllFlag_(setup.stopAllFlag), independentMode_(setup.independentMode),
-      articleStep_(std::move(setup.articleStep)), runLock_(setup.independentMode) {}
+      configuration_(setup.configuration), programFolder_(setup.programFolder),
+      loginFailurePath_(loginFailureRecordPath(setup.programFolder)), stopAllFlag_(setup.stopAllFlag),
+      independentMode_(setup.independentMode), articleStep_(std::move(setup.articleStep)),
+      runLock_(setup.independentMode) {}
 
 bool SiteRun::prepareSite(SiteRecord& site, int siteIndex, int pass) {
     site.session.get().reset();
@@ -78,7 +79,7 @@ bool SiteRun::logIn(SiteRecord& site, int siteIndex, int pass) {
     writeLogLine(line, siteIndex);
     for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
         pumpEvents();
-        if (adminLogin(site, window_.selectedIndex(GBK("组合框访问方式")), loginFailurePath_))
+        if (adminLogin(site, accessMethod(), loginFailurePath_))
             return true;
         writeLogLine(GBK("登录失败，正在重试.."), siteIndex);
         if (site.finished.load() || stopAll())
@@ -122,6 +123,10 @@ void SiteRun::fixStartValues(SiteRecord& site) {
     site.categoryIdList = parseIntList(splitText(site.categoryIds, ","));
     site.categoryIdCount = static_cast<std::int32_t>(site.categoryIdList.size());
     site.categoryPicker.reset();
+}
+
+AccessMethod SiteRun::accessMethod() const {
+    return window_.selectedIndex(GBK("组合框访问方式"));
 }
 
 int SiteRun::siteQuota(const SiteRecord& site) const {

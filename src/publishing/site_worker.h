@@ -1,6 +1,8 @@
 #pragma once
 
+#include "http/http_session.h"
 #include "publishing/article_sources.h"
+#include "publishing/published_addresses.h"
 #include "publishing/run_lock.h"
 #include "publishing/shared_caches.h"
 #include "sites/site_record.h"
@@ -54,8 +56,16 @@ public:
 
     bool independentMode() const { return independentMode_; }
     bool stopAll() const { return stopAllFlag_.load() != 0; }
+    const std::atomic<int>& stopAllFlag() const { return stopAllFlag_; }
+    // "组合框访问方式" as it is now: the user may change it during the run.
+    AccessMethod accessMethod() const;
     SharedCaches& caches() { return caches_; }
+    RunLock& runLock() { return runLock_; }
     RunWindow& window() { return window_; }
+    SettingsStore& settings() { return settings_; }
+    const std::string& programFolder() const { return programFolder_; }
+    // Closed by the run once every worker has been joined.
+    AddressLogs& addressLogs() { return addressLogs_; }
 
     // Sites started and not yet finished.
     std::atomic<int> runningSiteCount{0};
@@ -73,10 +83,12 @@ private:
     RunWindow& window_;
     SettingsStore& settings_;
     ConfigurationState& configuration_;
+    std::string programFolder_;
     std::string loginFailurePath_;
     const std::atomic<int>& stopAllFlag_;
     bool independentMode_;
     ArticleStep articleStep_;
     RunLock runLock_;
     SharedCaches caches_{runLock_};
+    AddressLogs addressLogs_{programFolder_, runLock_};
 };

@@ -203,6 +203,7 @@ void UpdateRun::finishRun() {
         setup_.window.setSiteItemEnabled(i, true);
     }
     logSummary();
+    run_->addressLogs().closeAddressLogs();
     run_.reset();
     setup_.log.closeFile();
     setup_.window.runEnded();
@@ -255,9 +256,4 @@ std::string formatDuration(std::int64_t milliseconds) {
         value /= units[unit].size;
     }
     return formatNumber(std::round(value * 100) / 100) + units[unit].name;
-}
-
-bool finishingArticleStep(SiteRecord&, int siteIndex, SiteRun& run) {
-    run.finishSite(siteIndex);
-    return true;
 }

@@ -59,6 +59,3 @@ private:
 
 // Milliseconds as one number with one unit, as the summaries give the duration: "999 毫秒", "1.5 分".
 std::string formatDuration(std::int64_t milliseconds);
-
-// The article step until posting exists: it finishes the site, so a run logs every site in and ends.
-bool finishingArticleStep(SiteRecord& site, int siteIndex, SiteRun& run);

@@ -31,6 +31,8 @@ const std::string& currentItemKey() {
 }
 
 template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+// Spelled out for compilers without aggregate deduction (the fuzz build's clang).
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The position a site section's name gives, when it is the prefix and a plain decimal number.
 std::optional<int> sitePosition(const std::string& section) {

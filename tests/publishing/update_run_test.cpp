@@ -1,16 +1,9 @@
-#include "support/update_run_fixture.h"
+#include "publishing/run_fixture.h"
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_transfer.h"
-#include "platform/code_page.h"
-#include "platform/gbk_literal.h"
-#include "platform/qt/qt_text.h"
-#include "sites/site_list.h"
-#include "ui_log_window.h"
 
 #include <QTimer>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,10 +13,6 @@
 #include <thread>
 
 namespace {
-
-std::string gbkOf(std::u8string_view utf8) {
-    return transcode(utf8Bytes(utf8), Charset::Utf8, Charset::Gbk);
-}
 
 // Stands in for posting: an article every few milliseconds until the site's quota, its stop or the run's
 // stop.
@@ -43,79 +32,7 @@ bool failingStep(SiteRecord&, int, SiteRun&) {
     return false;
 }
 
-// One row of the log window.
-struct LogRow {
-    std::string site;
-    std::string message;
-};
-
-// The real main window with the run installed on its start button, and the stub CMS its sites log into.
-class UpdateRunTest : public ::testing::Test, protected UpdateRunFixture {
-protected:
-    UpdateRunTest() : UpdateRunFixture(5) { cms.start(); }
-
-    // A stub site, listed and ticked; its 1-based index.
-    int addSite(CmsSiteSetup setup = {}, int quota = 3) {
-        SiteRecord site = stubSiteRecord(cms, std::move(setup), quota);
-        setTestHostResolution(hosts);
-        site.articleFolder = folder.path().string();
-        site.fileFilter = "*.none";
-        return addRecord(std::move(site));
-    }
-
-    int addRecord(SiteRecord site) { return addRecords({std::move(site)}); }
-
-    void chooseMode(bool independent) {
-        (independent ? form().单选框先后独立 : form().单选框同步循环)->setChecked(true);
-        form().编辑框循环间隔->setText("0");
-    }
-
-    std::vector<LogRow> rows() const {
-        std::vector<LogRow> found;
-        QTreeWidget* list = controller->logWindow()->form().列表框;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            found.push_back(
-                {gbkFromQt(list->topLevelItem(i)->text(1)), gbkFromQt(list->topLevelItem(i)->text(2))});
-        return found;
-    }
-
-    // The messages about the site at the 1-based index, or with 0 about the whole run, in order.
-    std::vector<std::string> messagesOf(int siteIndex) const {
-        const std::string name = siteIndex == 0 ? GBK("全局") : globals.runLog.siteDisplayName(siteIndex);
-        std::vector<std::string> found;
-        for (const LogRow& row : rows())
-            if (row.site == name)
-                found.push_back(row.message);
-        return found;
-    }
-
-    // The run's own lines from its start line on (the configuration save may log before it).
-    std::vector<std::string> runMessages() const {
-        std::vector<std::string> messages = messagesOf(0);
-        const auto start = std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
-            return message.rfind(GBK("站群更新开始，当前时间点是："), 0) == 0;
-        });
-        return {start, messages.end()};
-    }
-
-    bool logged(const std::string& message, int siteIndex) const {
-        const std::vector<std::string> messages = messagesOf(siteIndex);
-        return std::find(messages.begin(), messages.end(), message) != messages.end();
-    }
-
-    SiteRecord& site(int index) { return *globals.siteList.at(index); }
-    std::string caption(QAbstractButton* button) const { return gbkFromQt(button->text()); }
-
-    StubCms cms;
-};
-
-std::string loggedIn() {
-    return GBK("登录成功！");
-}
-
-std::string stoppedWith(int posted) {
-    return GBK("已停止更新，本次成功更新 ") + std::to_string(posted) + GBK(" 篇");
-}
+class UpdateRunTest : public RunTest {};
 
 TEST_F(UpdateRunTest, IndependentRunLogsEverySiteInPostsItsQuotaAndEndsWithTheSummary) {
     useStep(countingStep);

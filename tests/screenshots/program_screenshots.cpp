@@ -7,6 +7,7 @@
 #include "platform/qt/qt_platform.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
+#include "publishing_windows/service_window_host.h"
 #include "sites/date_time_text.h"
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
@@ -112,6 +113,19 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
            saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
 }
 
+// Opened the way the user opens it, from the top strip's picture button.
+bool saveServiceWindowShot(MainWindowController& windows, ServiceWindowHost& host, const QDir& folder) {
+    windows.installServiceWindowOpener(&host);
+    windows.mainWindow().form().图片框接口->click();
+    QApplication::processEvents();
+    ServiceSettingsWindow* window = host.window();
+    const bool saved = window && saveShot(*window, folder, "service_settings_window.png");
+    if (window)
+        window->close();
+    windows.installServiceWindowOpener(nullptr);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +143,8 @@ int main(int argc, char** argv) {
         return 1;
     writeSampleLogLines();
     windows->mainWindow().form().按钮查看日志->click();
+    ServiceWindowHost serviceWindow(windows->mainWindow(), globals.settingsStore,
+                                    globals.configuration.configDirty);
     int result = 1;
     // Grabbed once both windows have been laid out and painted.
     QTimer::singleShot(500, [&] {
@@ -137,7 +153,8 @@ int main(int argc, char** argv) {
                            saveShot(*logWindow, pictures, "log_window.png") &&
                            saveCategoryTreeShot(*windows, pictures) &&
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
-                           saveCategoryReadShot(*windows, globals.programFolder, pictures);
+                           saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
+                           saveServiceWindowShot(*windows, serviceWindow, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

@@ -398,6 +398,7 @@ private:
         const auto fields = formFields(request_.body);
         site_.contents.push_back(
             {site_.nextContentId++, std::atoi(field(fields, "cid").c_str()), field(fields, "title")});
+        reply.drop = takeFault(setup_.faults.droppedAfterPost);
         const std::string success = utf8Bytes(u8"添加内容成功");
         const LoginSpelling spelling = setup_.faults.addContentSpelling;
         text(reply, jsonMessage(1, spelling == LoginSpelling::Plain ? success : spellOut(success, spelling)));

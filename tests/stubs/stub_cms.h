@@ -27,6 +27,7 @@ struct CmsFaults {
     LoginSpelling addContentSpelling = LoginSpelling::Plain;
     int failedPosts = 0;    // add content, uploads, add and delete category answer without success
     int droppedReplies = 0; // the connection closes after the status line and headers
+    int droppedAfterPost = 0; // add content stores the article, then drops its reply
     int garbageReplies = 0; // a 200 with garbageBytes of bytes that are neither HTML nor JSON
     std::size_t garbageBytes = 4096;
     int serverErrors = 0;               // a 500 with a short error page
