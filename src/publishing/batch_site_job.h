@@ -21,4 +21,6 @@ public:
     virtual void workOnSite(SiteRecord& site, const std::atomic<int>& stopFlag, std::string& summary) = 0;
     // After the last site, before the summary is shown.
     virtual void finishSummary(std::string& summary) { (void)summary; }
+    // Once the summary has been shown and closed.
+    virtual void afterSummary() {}
 };

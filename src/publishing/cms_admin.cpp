@@ -68,3 +68,12 @@ const std::string& cmsSuccessText(CmsAction action) {
 CharsetMode cmsReplyCharset(const SiteRecord& site) {
     return site.encoding == 0 ? kCharsetUtf8 : 1;
 }
+
+std::string postCmsForm(SiteRecord& site, AccessMethod accessMethod, CmsAction action, const std::string& form,
+                        std::int32_t id, const std::string& extraHeaders) {
+    HttpRequestOptions options;
+    options.postText = form;
+    options.charsetMode = cmsReplyCharset(site);
+    options.extraHeaders = extraHeaders;
+    return site.session.get().request(accessMethod, cmsAddress(site, action, id), options);
+}

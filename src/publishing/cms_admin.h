@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/http_session.h"
 #include "http/response_decoding.h"
 
 #include <cstdint>
@@ -32,3 +33,8 @@ const std::string& cmsSuccessText(CmsAction action);
 
 // How the site's admin replies are read: UTF-8 for a UTF-8 site, GBK text for a GBK one.
 CharsetMode cmsReplyCharset(const SiteRecord& site);
+
+// A form POST of the action through the site's session with the access method given, the reply read as the
+// site's admin writes it; an empty reply when none came.
+std::string postCmsForm(SiteRecord& site, AccessMethod accessMethod, CmsAction action, const std::string& form,
+                        std::int32_t id = 0, const std::string& extraHeaders = {});

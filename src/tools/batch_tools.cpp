@@ -379,6 +379,7 @@ void BatchTools::runNetworkJob(const std::string& button, BatchSiteJob& job) {
     job.finishSummary(summary);
     running.end();
     showInformation(summary, job.summaryCaption());
+    job.afterSummary();
 }
 
 std::string BatchTools::shownDomain() const {

@@ -1,6 +1,8 @@
 #include "tools/batch_tools_window.h"
 
 #include "mainwindow/main_window_parts.h"
+#include "publishing/batch_categories.h"
+#include "publishing/batch_deletion.h"
 #include "ui_batch_tools_window.h"
 
 #include <QCloseEvent>
@@ -13,6 +15,7 @@ BatchToolsWindow::BatchToolsWindow(QWidget& owner, const BatchToolsLinks& links)
     form_->setupUi(this);
     controls_ = std::make_unique<QtControlRegistry>(*this);
     widgets_ = std::make_unique<QtWindowWidgets>(*this);
+    jobView_ = std::make_unique<BatchJobWindowView>(*controls_, *widgets_, links.main.controls);
     tools_ = std::make_unique<BatchTools>(BatchToolsSetup{*controls_, *widgets_, links.main, links.editor,
                                                           links.run, links.categoryReader,
                                                           links.loginFailurePath});
@@ -39,8 +42,21 @@ void BatchToolsWindow::wire(const BatchToolsLinks& links) {
                                          std::pair{form_->按钮随机文本生成器, links.openRandomText}})
         if (opener)
             connect(button, &QPushButton::clicked, [this, opener] { opener(*this); });
+    installNetworkJobs();
     if (links.installNetworkJobs)
         links.installNetworkJobs(tools);
+}
+
+void BatchToolsWindow::installNetworkJobs() {
+    BatchJobView& view = *jobView_;
+    tools_->installNetworkJob(BatchNetworkJob::CreateCategories,
+                              [&view] { return CategoryCreationJob::fromTypedList(view); });
+    tools_->installNetworkJob(BatchNetworkJob::CreateCategoriesFromFiles,
+                              [&view] { return CategoryCreationJob::fromFiles(view); });
+    tools_->installNetworkJob(BatchNetworkJob::DeleteCategories,
+                              [&view] { return CategoryDeletionJob::confirmed(view); });
+    tools_->installNetworkJob(BatchNetworkJob::DeleteArticles,
+                              [&view] { return ArticleDeletionJob::confirmed(view); });
 }
 
 void BatchToolsWindow::closeEvent(QCloseEvent* event) {

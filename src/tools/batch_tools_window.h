@@ -2,6 +2,7 @@
 
 #include "mainwindow/qt_window_widgets.h"
 #include "platform/qt/qt_controls.h"
+#include "tools/batch_job_window_view.h"
 #include "tools/batch_tools.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ struct BatchToolsLinks {
     // Open the two text tools with the batch tools window as owner; none leaves their buttons doing nothing.
     std::function<void(QWidget& owner)> openPinyinConverter{};
     std::function<void(QWidget& owner)> openRandomText{};
-    // Puts the network jobs into the window's jobs; none leaves their buttons doing nothing.
+    // Replaces network jobs of the window's own (tests put in jobs of theirs).
     std::function<void(BatchTools& tools)> installNetworkJobs{};
 };
 
@@ -48,11 +49,13 @@ protected:
 
 private:
     void wire(const BatchToolsLinks& links);
+    void installNetworkJobs();
 
     std::unique_ptr<Ui::BatchToolsWindow> form_;
     std::unique_ptr<QtControlRegistry> controls_;
     std::unique_ptr<QtWindowWidgets> widgets_;
     std::unique_ptr<BatchTools> tools_;
+    std::unique_ptr<BatchJobWindowView> jobView_;
 };
 
 // Opens the one batch tools window, or brings it to the front when it is open.

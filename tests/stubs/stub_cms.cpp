@@ -495,7 +495,8 @@ void StubCms::handle(int listener, const httplib::Request& request, httplib::Res
                       request.get_header_value("Cookie"),
                       request.get_header_value("Content-Type"),
                       request.body,
-                      {}};
+                      {},
+                      request.get_header_value("X-Requested-With")};
     for (const auto& [name, part] : request.files)
         record.parts.push_back(part);
     CmsReply reply;

@@ -77,6 +77,7 @@ struct CmsRequest {
     std::string contentType;
     std::string body; // exact bytes; empty for a multipart form, whose parts are kept instead
     std::vector<httplib::MultipartFormData> parts;
+    std::string requestedWith; // the X-Requested-With header
 };
 
 class StubCms {

@@ -294,6 +294,27 @@ TEST_F(BatchToolsTest, NetworkJobLogsIntoEveryChosenSiteWithTheSiteListLockedMea
     EXPECT_EQ(captionOf(batch().按钮删除文章), GBK("批量删除文章"));
 }
 
+TEST_F(BatchToolsTest, TheWindowsOwnCategoryDeletionRunsOverTheTickedSitesAfterItsQuestion) {
+    const int index = addStubSite();
+    batch().编辑框起始ID1->setText("3");
+    batch().编辑框终止ID1->setText("4");
+    prompts.answers = {true};
+    whenTextDialogOpens([this](TextDialogWindow& dialog) { closeKeeping(dialog); });
+
+    batch().按钮删除栏目->click();
+
+    std::vector<std::string> targets;
+    for (const CmsRequest& request : cms.requests())
+        if (request.target.find("delcategory") != std::string::npos)
+            targets.push_back(request.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/index.php?s=/admin/category/delcategory/ids/3",
+                                                 "/index.php?s=/admin/category/delcategory/ids/4"}));
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_NE(prompts.questions[0].find(GBK("3 到 4")), std::string::npos);
+    ASSERT_EQ(dialogTexts.size(), 1u);
+    EXPECT_EQ(dialogTexts[0].rfind(site(index).domain, 0), 0u) << "the summary names the site";
+}
+
 TEST_F(BatchToolsTest, SecondClickStopsTheNetworkJobBeforeTheNextSite) {
     addStubSite();
     addStubSite();
