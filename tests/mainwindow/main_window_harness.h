@@ -22,7 +22,7 @@
 class ScriptedPrompts final : public Prompts {
 public:
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
-    void setClipboardText(const std::string&) override {}
+    void setClipboardText(const std::string& text) override { clipboard = text; }
     std::optional<std::string> clipboardText() override { return clipboard; }
     bool askYesNo(const std::string& text, const std::string& title) override;
     bool askOkCancel(const std::string& text, const std::string& title, MessageIcon icon) override;

@@ -113,7 +113,7 @@ TEST(Pinyin, ReadsGb2312CharactersOnly) {
         {GBK("Ａ"), ""},
         {GBK("，"), ""},
         {GBK("丂"), ""},  // GBK but not GB2312
-        {"\xB0\xA0", ""}, // a code between two rows
+        {"\xB0\xA0", ""}, // a trail byte before the first column
         {"\xD6", ""},
         {GBK("中国"), ""},
         {"", ""},
