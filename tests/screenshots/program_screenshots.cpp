@@ -11,7 +11,11 @@
 #include "sites/run_log.h"
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
+#include "tools/pinyin_converter_window.h"
+#include "tools/random_text_window.h"
 #include "ui_main_window.h"
+#include "ui_pinyin_converter_window.h"
+#include "ui_random_text_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,7 +28,8 @@
 
 // Starts the program as its main does, on the program folder of the command line (--home DIR), writes a few
 // lines into the run log, opens the log window with the main window's log button and saves a PNG of each
-// window into the folder given as the last argument; last, the editor after a category read from a stub CMS.
+// window into the folder given as the last argument; then the editor after a category read from a stub CMS
+// and the two text tool windows.
 
 namespace {
 
@@ -112,6 +117,22 @@ bool saveTextDialogShots(Ui::MainWindow& form, const QDir& folder) {
            saveTextDialogShot(*form.图片疑点说明, folder, "text_dialog_info.png");
 }
 
+// The pinyin converter after a conversion and the random text generator after a job, each owned by the main
+// window and closed once saved.
+bool saveToolWindowShots(QWidget& owner, SettingsStore& settings, const QDir& folder) {
+    PinyinConverterWindow& pinyin = showPinyinConverterWindow(owner, settings);
+    pinyin.controls().find(GBK("编辑框汉字"))->setText(GBK("城市分站文章更新\r\n汉字拼音转换"));
+    pinyin.form().按钮转换拼音->click();
+    RandomTextWindow& random = showRandomTextWindow(owner, settings);
+    random.form().按钮生成数母->click();
+    QApplication::processEvents();
+    const bool saved = saveShot(pinyin, folder, "pinyin_converter.png") &&
+                       saveShot(random, folder, "random_text_generator.png");
+    pinyin.close();
+    random.close();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +158,8 @@ int main(int argc, char** argv) {
                            saveShot(*logWindow, pictures, "log_window.png") &&
                            saveCategoryTreeShot(*windows, pictures) &&
                            saveTextDialogShots(windows->mainWindow().form(), pictures) &&
-                           saveCategoryReadShot(*windows, globals.programFolder, pictures);
+                           saveCategoryReadShot(*windows, globals.programFolder, pictures) &&
+                           saveToolWindowShots(windows->mainWindow(), globals.settingsStore, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.
