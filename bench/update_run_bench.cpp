@@ -135,29 +135,6 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The longest gap between two ticks of a timer on the user-interface thread while it is alive.
-class TickGapMeter {
-public:
-    TickGapMeter() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start(5);
-    }
-    double longestGapMs() {
-        tick();
-        return longest_.count();
-    }
-
-private:
-    void tick() {
-        const auto now = std::chrono::steady_clock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_));
-        last_ = now;
-    }
-    QTimer timer_;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    std::chrono::duration<double, std::milli> longest_{0};
-};
-
 // The real main window with the run and the posting step installed, 200 ticked stub sites sharing one article
 // folder.
 class BenchRun {

@@ -3,15 +3,18 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-// What the benchmarks of the real windows share: the offscreen application and the memory figures of
-// /proc/self/status.
+// What the benchmarks of the real windows share: the offscreen application, a meter of its responsiveness
+// and the memory figures of /proc/self/status.
 
 inline QApplication& application() {
     static int argc = 1;
@@ -49,3 +52,26 @@ inline void resetPeakResident() {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The longest gap between two ticks of a timer on the user-interface thread while it is alive.
+class TickGapMeter {
+public:
+    TickGapMeter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(5);
+    }
+    double longestGapMs() {
+        tick();
+        return longest_.count();
+    }
+
+private:
+    void tick() {
+        const auto now = std::chrono::steady_clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_));
+        last_ = now;
+    }
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> longest_{0};
+};

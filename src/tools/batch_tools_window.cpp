@@ -3,6 +3,8 @@
 #include "mainwindow/main_window_parts.h"
 #include "publishing/batch_categories.h"
 #include "publishing/batch_deletion.h"
+#include "tools/pinyin_converter_window.h"
+#include "tools/random_text_window.h"
 #include "ui_batch_tools_window.h"
 
 #include <QCloseEvent>
@@ -38,10 +40,11 @@ void BatchToolsWindow::wire(const BatchToolsLinks& links) {
             [&tools] { tools.startNetworkJob(BatchNetworkJob::DeleteArticles); });
     connect(form_->组合框栏目方式, &QComboBox::activated, [&tools] { tools.applyCategoryModeRule(); });
     form_->按钮创建栏目->installEventFilter(this);
-    for (const auto& [button, opener] : {std::pair{form_->按钮汉字拼音转换器, links.openPinyinConverter},
-                                         std::pair{form_->按钮随机文本生成器, links.openRandomText}})
-        if (opener)
-            connect(button, &QPushButton::clicked, [this, opener] { opener(*this); });
+    SettingsStore& settings = links.main.settings;
+    connect(form_->按钮汉字拼音转换器, &QPushButton::clicked,
+            [this, &settings] { showPinyinConverterWindow(*this, settings); });
+    connect(form_->按钮随机文本生成器, &QPushButton::clicked,
+            [this, &settings] { showRandomTextWindow(*this, settings); });
     installNetworkJobs();
     if (links.installNetworkJobs)
         links.installNetworkJobs(tools);

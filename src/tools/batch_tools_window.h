@@ -22,9 +22,6 @@ struct BatchToolsLinks {
     UpdateRunState& run;
     CategoryReadControl* categoryReader = nullptr;
     std::string loginFailurePath{};
-    // Open the two text tools with the batch tools window as owner; none leaves their buttons doing nothing.
-    std::function<void(QWidget& owner)> openPinyinConverter{};
-    std::function<void(QWidget& owner)> openRandomText{};
     // Replaces network jobs of the window's own (tests put in jobs of theirs).
     std::function<void(BatchTools& tools)> installNetworkJobs{};
 };

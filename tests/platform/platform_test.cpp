@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/gbk_literal.h"
 #include "platform/key_state.h"
+#include "platform/pinyin.h"
 #include "platform/thread_handle.h"
 #include "platform/traditional_chinese.h"
 #include "support/test_support.h"
@@ -12,7 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,44 @@ TEST(TraditionalChinese, MapsOneCharacterForOne) {
     // The euro sign and 0xFF stand alone, so the character after one is still mapped.
     EXPECT_EQ(mapToTraditional("\x80" + GBK("国") + "\xFF" + GBK("发")),
               "\x80" + GBK("國") + "\xFF" + GBK("發"));
+}
+
+TEST(Pinyin, ReadsGb2312CharactersOnly) {
+    struct Case {
+        std::string character;
+        std::string reading;
+    };
+    const std::vector<Case> cases = {
+        {GBK("中"), "zhong"},
+        {GBK("国"), "guo"},
+        {GBK("啊"), "a"},
+        {GBK("绿"), "lv"},
+        {GBK("齄"), "zha"}, // the last character of GB2312
+        {"a", ""},
+        {"7", ""},
+        {GBK("Ａ"), ""},
+        {GBK("，"), ""},
+        {GBK("丂"), ""},  // GBK but not GB2312
+        {"\xB0\xA0", ""}, // a trail byte before the first column
+        {"\xD6", ""},
+        {GBK("中国"), ""},
+        {"", ""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(pinyinOf(test.character), test.reading) << toHex(test.character);
+}
+
+TEST(Pinyin, EveryGb2312CharacterHasAReading) {
+    int read = 0;
+    for (int lead = 0xB0; lead <= 0xF7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string_view reading = pinyinOf(character);
+            read += reading.empty() ? 0 : 1;
+            EXPECT_EQ(reading.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string_view::npos)
+                << toHex(character);
+        }
+    EXPECT_EQ(read, 6763);
 }
 
 int pumpCalls = 0;

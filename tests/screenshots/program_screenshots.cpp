@@ -22,7 +22,11 @@
 #include "tools/batch_tools_window.h"
 #include "tools/scheduler_window.h"
 #include "tools/scheduler_windows.h"
+#include "tools/pinyin_converter_window.h"
+#include "tools/random_text_window.h"
 #include "ui_main_window.h"
+#include "ui_pinyin_converter_window.h"
+#include "ui_random_text_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +40,8 @@
 
 // Starts the program as its main does, on the program folder of the command line (--home DIR), writes a few
 // lines into the run log, opens the log window with the main window's log button and saves a PNG of each
-// window into the folder given as the last argument; last, the editor after a category read from a stub CMS.
+// window into the folder given as the last argument; then the editor after a category read from a stub CMS
+// and the two text tool windows.
 
 namespace {
 
@@ -193,6 +198,22 @@ bool saveSchedulerShot(MainWindowController& windows, SchedulerWindows& schedule
     return scheduler.window() && saveShot(*scheduler.window(), folder, "scheduler_window.png");
 }
 
+// The pinyin converter after a conversion and the random text generator after a job, each owned by the main
+// window and closed once saved.
+bool saveToolWindowShots(QWidget& owner, SettingsStore& settings, const QDir& folder) {
+    PinyinConverterWindow& pinyin = showPinyinConverterWindow(owner, settings);
+    pinyin.controls().find(GBK("编辑框汉字"))->setText(GBK("城市分站文章更新\r\n汉字拼音转换"));
+    pinyin.form().按钮转换拼音->click();
+    RandomTextWindow& random = showRandomTextWindow(owner, settings);
+    random.form().按钮生成数母->click();
+    QApplication::processEvents();
+    const bool saved = saveShot(pinyin, folder, "pinyin_converter.png") &&
+                       saveShot(random, folder, "random_text_generator.png");
+    pinyin.close();
+    random.close();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,7 +258,8 @@ int main(int argc, char** argv) {
                            saveServiceWindowShot(*windows, serviceWindow, pictures) &&
                            saveBatchToolsShot(*windows, globals, pictures) &&
                            saveEngineWindowShots(*windows, globals, pictures) &&
-                           saveSchedulerShot(*windows, scheduler, pictures);
+                           saveSchedulerShot(*windows, scheduler, pictures) &&
+                           saveToolWindowShots(windows->mainWindow(), globals.settingsStore, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

@@ -8,6 +8,8 @@
 #include "sites/site_list.h"
 #include "support/update_run_fixture.h"
 #include "tools/batch_tools_window.h"
+#include "tools/pinyin_converter_window.h"
+#include "tools/random_text_window.h"
 #include "tools/site_import_fields.h"
 #include "ui_batch_tools_window.h"
 #include "ui_text_dialog_window.h"
@@ -313,6 +315,15 @@ TEST_F(BatchToolsTest, TheWindowsOwnCategoryDeletionRunsOverTheTickedSitesAfterI
     EXPECT_NE(prompts.questions[0].find(GBK("3 到 4")), std::string::npos);
     ASSERT_EQ(dialogTexts.size(), 1u);
     EXPECT_EQ(dialogTexts[0].rfind(site(index).domain, 0), 0u) << "the summary names the site";
+}
+
+TEST_F(BatchToolsTest, TheTextToolButtonsOpenOneWindowEachOwnedByTheBatchWindow) {
+    batch().按钮汉字拼音转换器->click();
+    batch().按钮汉字拼音转换器->click();
+    batch().按钮随机文本生成器->click();
+    BatchToolsWindow& window = *opener->window();
+    EXPECT_EQ(window.findChildren<PinyinConverterWindow*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(window.findChildren<RandomTextWindow*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(BatchToolsTest, SecondClickStopsTheNetworkJobBeforeTheNextSite) {
