@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Saves PNG pictures of the main window, the log window, the editor with a site's category tree, the text
-# dialog in both modes and the editor after a category read from a local stub CMS into the folder given as
-# argument (default screenshots/): the program's own start-up on a temporary program folder whose settings
-# file holds three sample sites, shown on a virtual X display, with a few lines in the run log.
+# dialog in both modes, the editor after a category read from a local stub CMS and the log window after a run
+# of three sites against it into the folder given as argument (default screenshots/): the program's own
+# start-up on a temporary program folder whose settings file holds three sample sites, shown on a virtual X
+# display, with a few lines in the run log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
