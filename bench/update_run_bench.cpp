@@ -1,6 +1,9 @@
 // An independent update run of 200 sites against the stub CMS, 50 at a time, through the real main window
 // offscreen and the real run control: each site logs in once, then posts five articles of 20 KiB taken from
-// a shared folder, with no pauses. The same requests then go out through a bare libcurl loop on 50 threads,
+// a shared folder, with no pauses. BM_IndependentRun posts through a stand-in step that sends the file as it
+// reads; BM_IndependentRunWithArticleStep through the program's article step, in read order, deleting each
+// file after its post (so the sites share the folder as a user's group does) and looking its address up.
+// The requests the stub received from the run then go out again through a bare libcurl loop on 50 threads,
 // once as fast as it goes and once with its site starts paced as the run control paces its launches (one
 // every 100 ms), which leaves the program's own overhead.
 // Counters:
@@ -12,11 +15,13 @@
 //     request it receives, its 20 MB of posts included.
 //   cpu_ms_per_site: the process's CPU time during the run minus that of the stub's threads (read per thread
 //     from /proc/self/task/<id>/stat; the stub's threads all live from its start to its end), per site.
+//   cpu_ms_per_article: the same per article the CMS accepted from the run.
 //   posted, bare_posted, paced_bare_posted: articles the CMS accepted from each.
 
 #include "foundation/files/file_bytes.h"
 #include "http/http_session.h"
 #include "http/http_transfer.h"
+#include "publishing/article_step.h"
 #include "publishing/cms_admin.h"
 #include "support/update_run_fixture.h"
 #include "window_bench_support.h"
@@ -135,13 +140,19 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The real main window with the run and the posting step installed, 200 ticked stub sites sharing one article
+// How the sites of a run publish.
+struct RunShape {
+    ArticleStep step;
+    bool articleStep = false;
+};
+
+// The real main window with the run and the step installed, 200 ticked stub sites sharing one article
 // folder.
 class BenchRun {
 public:
-    BenchRun() {
+    explicit BenchRun(const RunShape& shape) : shape_(shape) {
         application();
-        window_.useStep(postingStep);
+        window_.useStep(shape.step);
         writeArticles();
         const std::set<std::string> before = threadIds();
         cms_.start();
@@ -149,6 +160,8 @@ public:
         addSites();
         window_.form().单选框先后独立->setChecked(true);
         window_.form().编辑框循环间隔->setText("0");
+        // Sites taking the shared files in turn, rather than drawing among the ever fewer left.
+        window_.form().选择框按读入顺序发布->setChecked(shape.articleStep);
     }
 
     void runToTheEnd() { window_.runToTheEnd(); }
@@ -180,12 +193,17 @@ private:
             SiteRecord site = window_.stubSiteRecord(cms_, {}, kArticlesPerSite);
             site.articleFolder = articleFolder().string();
             site.fileFilter = "*.txt";
+            if (shape_.articleStep) {
+                site.deleteAfterPost = true;
+                site.categoryIds = "1";
+            }
             sites.push_back(std::move(site));
         }
         setTestHostResolution(window_.hosts);
         window_.addRecords(std::move(sites));
     }
 
+    RunShape shape_;
     // The window needs the application first.
     QApplication& application_ = application();
     UpdateRunFixture window_{kSitesAtATime};
@@ -198,27 +216,35 @@ std::size_t keep(char* data, std::size_t size, std::size_t count, void* reply) {
     return size * count;
 }
 
-// One site's requests through a handle of its own (its cookies with it): the login, then the posts. Returns
-// how many posts the CMS accepted.
-int bareSite(const StubCms& cms, int site, curl_slist* resolve, const std::string& article) {
+// The requests the stub received from each site during the run, in the order they came.
+std::vector<std::vector<CmsRequest>> requestsOfEachSite(const StubCms& cms) {
+    std::vector<std::vector<CmsRequest>> bySite(kSites);
+    for (CmsRequest& request : cms.requests())
+        if (request.site >= 0 && request.site < kSites)
+            bySite[static_cast<std::size_t>(request.site)].push_back(std::move(request));
+    return bySite;
+}
+
+// One site's requests again, through a handle of its own (its cookies with it). Returns how many posts the
+// CMS accepted.
+int bareSite(const std::vector<CmsRequest>& requests, curl_slist* resolve) {
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     std::string reply;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keep);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-    const std::string login = "username=admin&password=secret";
-    const std::string loginAddress = cmsAddress(cms.domain(site), false, CmsAction::Login);
-    curl_easy_setopt(easy, CURLOPT_URL, loginAddress.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, login.c_str());
-    curl_easy_perform(easy);
-    const std::string postAddress = cmsAddress(cms.domain(site), false, CmsAction::AddContent);
     int posted = 0;
-    for (int i = 0; i < kArticlesPerSite; ++i) {
-        const std::string form = addContentForm("b" + std::to_string(i), article);
+    for (const CmsRequest& request : requests) {
+        const std::string address = "http://" + request.host + request.target;
         reply.clear();
-        curl_easy_setopt(easy, CURLOPT_URL, postAddress.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, form.c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+        if (request.method == "POST") {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
         posted += curl_easy_perform(easy) == CURLE_OK && accepted(reply);
     }
     curl_easy_cleanup(easy);
@@ -227,11 +253,11 @@ int bareSite(const StubCms& cms, int site, curl_slist* resolve, const std::strin
 
 // The sites' requests over 50 threads, each taking the next site; returns the posts accepted. With a start
 // gap, site k begins no sooner than k gaps after the first, as the run control launches its workers.
-int bareRun(const StubCms& cms, const std::vector<std::string>& hosts, std::chrono::milliseconds startGap) {
+int bareRun(const std::vector<std::vector<CmsRequest>>& requests, const std::vector<std::string>& hosts,
+            std::chrono::milliseconds startGap) {
     curl_slist* resolve = nullptr;
     for (const std::string& host : hosts)
         resolve = curl_slist_append(resolve, host.c_str());
-    const std::string article = articleText(0);
     std::atomic<int> nextSite{0};
     std::atomic<int> posted{0};
     const auto start = std::chrono::steady_clock::now();
@@ -240,7 +266,7 @@ int bareRun(const StubCms& cms, const std::vector<std::string>& hosts, std::chro
         threads.emplace_back([&] {
             for (int site = nextSite++; site < kSites; site = nextSite++) {
                 std::this_thread::sleep_until(start + startGap * site);
-                posted += bareSite(cms, site, resolve, article);
+                posted += bareSite(requests[static_cast<std::size_t>(site)], resolve);
             }
         });
     for (std::thread& thread : threads)
@@ -253,10 +279,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_IndependentRun(benchmark::State& state) {
+void measureIndependentRun(benchmark::State& state, const RunShape& shape) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (auto _ : state) {
-        BenchRun bench;
+        BenchRun bench(shape);
         resetPeakResident();
         const double stubCpuBefore = cpuSecondsOf(bench.stubThreads());
         const double cpuBefore = processCpuSeconds();
@@ -273,11 +299,12 @@ void BM_IndependentRun(benchmark::State& state) {
         const double peak = peakResidentMegabytes();
         const int posted = bench.posted();
 
+        const std::vector<std::vector<CmsRequest>> requests = requestsOfEachSite(bench.cms());
         const auto bareStart = std::chrono::steady_clock::now();
-        const int barePosted = bareRun(bench.cms(), bench.hosts(), std::chrono::milliseconds(0));
+        const int barePosted = bareRun(requests, bench.hosts(), std::chrono::milliseconds(0));
         const double bareSeconds = secondsSince(bareStart);
         const auto pacedStart = std::chrono::steady_clock::now();
-        const int pacedPosted = bareRun(bench.cms(), bench.hosts(), kLaunchGap);
+        const int pacedPosted = bareRun(requests, bench.hosts(), kLaunchGap);
         const double pacedSeconds = secondsSince(pacedStart);
 
         state.counters["run_s"] = runSeconds;
@@ -288,11 +315,21 @@ void BM_IndependentRun(benchmark::State& state) {
         state.counters["max_ui_gap_ms"] = longestGap;
         state.counters["peak_MB"] = peak;
         state.counters["cpu_ms_per_site"] = programCpu * 1000 / kSites;
+        state.counters["cpu_ms_per_article"] = programCpu * 1000 / std::max(posted, 1);
         state.counters["posted"] = posted;
         state.counters["bare_posted"] = barePosted;
         state.counters["paced_bare_posted"] = pacedPosted;
     }
 }
+
+void BM_IndependentRun(benchmark::State& state) {
+    measureIndependentRun(state, {postingStep, false});
+}
 BENCHMARK(BM_IndependentRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_IndependentRunWithArticleStep(benchmark::State& state) {
+    measureIndependentRun(state, {updateOneArticle, true});
+}
+BENCHMARK(BM_IndependentRunWithArticleStep)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -2,9 +2,9 @@
 # Saves PNG pictures of the main window, the log window, the editor with a site's category tree, the text
 # dialog in both modes, the editor after a category read from a local stub CMS, the service settings window,
 # the batch tools window, the failure viewer, the power-off countdown, the scheduler window, the pinyin
-# converter and the random text generator into the folder given as argument (default screenshots/): the
-# program's own start-up on a temporary program folder whose settings file holds three sample sites, shown on
-# a virtual X display, with a few lines in the run log.
+# converter, the random text generator and the log window after a run of three sites against the stub into
+# the folder given as argument (default screenshots/): the program's own start-up on a temporary program folder
+# whose settings file holds three sample sites, shown on a virtual X display, with a few lines in the run log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

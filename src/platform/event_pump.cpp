@@ -1,10 +1,12 @@
 #include "platform/event_pump.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
 thread_local void (*threadPump)() = nullptr;
+thread_local void (*threadWait)(int milliseconds) = nullptr;
 thread_local std::chrono::steady_clock::time_point lastPump;
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
@@ -25,4 +27,17 @@ void pumpEvents() {
 
 void installEventPump(void (*pump)()) {
     threadPump = pump;
+}
+
+void waitHandlingEvents(int milliseconds) {
+    if (threadWait) {
+        threadWait(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    pumpEvents();
+}
+
+void installEventWait(void (*wait)(int milliseconds)) {
+    threadWait = wait;
 }

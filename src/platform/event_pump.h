@@ -6,3 +6,11 @@ void pumpEvents();
 
 // Called once on the user-interface thread by the window layer at start-up.
 void installEventPump(void (*pump)());
+
+// Waits the milliseconds, then pumps. A thread whose window layer installed a wait handles its events as they
+// arrive meanwhile instead, so a worker waiting on the user-interface thread is served at once, not after
+// the step.
+void waitHandlingEvents(int milliseconds);
+
+// Called once on the user-interface thread by the window layer at start-up.
+void installEventWait(void (*wait)(int milliseconds));

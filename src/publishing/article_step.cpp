@@ -58,8 +58,11 @@ bool nothingMoreToTake(const SiteRecord& site, const SiteRun& run) {
     return run.stopAll() || site.stopRequested.load() != 0;
 }
 
-// Every pick counts, taken or passed over, so the site is out of articles after articleCount picks.
+// Every pick counts, taken or passed over, so the site is out of articles after articleCount picks. The
+// order is read once per article: a site sharing its folder may pass over hundreds of taken files, and each
+// read of a control waits for the user-interface thread.
 Taken takeArticleFile(SiteRecord& site, int siteIndex, SiteRun& run, Article& article) {
+    const bool inReadOrder = run.window().isTicked(GBK("选择框按读入顺序发布"));
     while (true) {
         ++site.articleIndex;
         const bool usedUp = site.articleIndex > site.articleCount;
@@ -69,9 +72,7 @@ Taken takeArticleFile(SiteRecord& site, int siteIndex, SiteRun& run, Article& ar
             run.finishSite(siteIndex);
             return Taken::SiteDone;
         }
-        const int number = run.window().isTicked(GBK("选择框按读入顺序发布"))
-                               ? site.articleIndex
-                               : site.articlePicker.draw(1, site.articleCount);
+        const int number = inReadOrder ? site.articleIndex : site.articlePicker.draw(1, site.articleCount);
         if (std::optional<std::string> path =
                 run.caches().takeArticle(site.articleCacheEntry, number, site.deleteAfterPost)) {
             article.path = std::move(*path);

@@ -1,15 +1,20 @@
 #include "foundation/files/autostart_entry.h"
 #include "foundation/files/file_bytes.h"
+#include "http/http_transfer.h"
 #include "mainwindow/main_category_read_view.h"
+#include "mainwindow/main_run_window.h"
 #include "mainwindow/program_folder.h"
 #include "mainwindow/program_launch.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/text_dialog_window.h"
 #include "platform/code_page.h"
 #include "platform/gbk_literal.h"
+#include "platform/prompts.h"
 #include "platform/qt/qt_platform.h"
+#include "publishing/article_step.h"
 #include "publishing/category_reader.h"
 #include "publishing/failure_record.h"
+#include "publishing/update_run.h"
 #include "publishing_windows/countdown_clock.h"
 #include "publishing_windows/failure_viewer_window.h"
 #include "publishing_windows/main_engine_windows.h"
@@ -17,13 +22,14 @@
 #include "publishing_windows/shutdown_countdown_window.h"
 #include "sites/date_time_text.h"
 #include "sites/run_log.h"
+#include "sites/site_list.h"
 #include "stubs/stub_cms.h"
 #include "support/test_support.h"
 #include "tools/batch_tools_window.h"
-#include "tools/scheduler_window.h"
-#include "tools/scheduler_windows.h"
 #include "tools/pinyin_converter_window.h"
 #include "tools/random_text_window.h"
+#include "tools/scheduler_window.h"
+#include "tools/scheduler_windows.h"
 #include "ui_main_window.h"
 #include "ui_pinyin_converter_window.h"
 #include "ui_random_text_window.h"
@@ -36,12 +42,14 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 // Starts the program as its main does, on the program folder of the command line (--home DIR), writes a few
 // lines into the run log, opens the log window with the main window's log button and saves a PNG of each
-// window into the folder given as the last argument; then the editor after a category read from a stub CMS
-// and the two text tool windows.
+// window into the folder given as the last argument; then the editor after a category read from a stub CMS,
+// the other windows, and last the log window after a run of three sites against a stub CMS.
 
 namespace {
 
@@ -97,6 +105,62 @@ bool saveCategoryReadShot(MainWindowController& windows, const std::string& prog
         return false;
     }
     return saveShot(windows.mainWindow(), folder, "editor_category_read.png");
+}
+
+// Three stub sites named as the sample sites, each publishing the three articles of a folder of its own.
+std::vector<SiteRecord> runSites(StubCms& cms, const std::string& programFolder) {
+    const char* const hosts[] = {"www.example.com", "news.example.com", "shop.example.com"};
+    const std::string titles[] = {GBK("春季新品发布会"), GBK("行业动态周报"), GBK("门店营业时间调整")};
+    std::vector<SiteRecord> sites;
+    std::vector<std::string> resolved;
+    for (const char* host : hosts) {
+        CmsSiteSetup setup;
+        setup.host = host;
+        const int stubSite = cms.addSite(setup);
+        resolved.push_back(std::string(host) + ":" + std::to_string(cms.port()) + ":127.0.0.1");
+        SiteRecord site = makeSiteRecord();
+        site.enabled = true;
+        site.domain = cms.domain(stubSite);
+        site.user = setup.user;
+        site.password = setup.password;
+        site.categoryIds = "1";
+        site.articleFolder = programFolder + "/articles/" + host;
+        site.fileFilter = "*.txt";
+        site.fileEncoding = static_cast<int>(TextEncoding::Ansi);
+        std::filesystem::create_directories(site.articleFolder);
+        for (const std::string& title : titles)
+            replaceFileAtomically(site.articleFolder + "/" + title + ".txt",
+                                  title + GBK("\r\n本站编辑整理，欢迎转载。"));
+        sites.push_back(std::move(site));
+    }
+    setTestHostResolution(resolved);
+    return sites;
+}
+
+// The log window after an independent run of the three sites without pauses, through the program's own run
+// and article step; the run's closing message box is dropped.
+bool saveRunLogShot(MainWindowController& windows, ProgramGlobals& globals, const QDir& folder) {
+    StubCms cms;
+    cms.start();
+    globals.siteList.clear();
+    windows.parts().siteListBox().setItems({});
+    appendSites(globals.siteList, windows.parts().siteListBox(), runSites(cms, globals.programFolder));
+    MainRunWindow runWindow(windows.parts(), windows.editor(), windows.shell(), windows,
+                            [&](const std::string& logFileName) { windows.resetLogWindow(logFileName); });
+    UpdateRun run({globals.siteList, globals.runLog, globals.run, globals.settingsStore,
+                   globals.configuration, globals.programFolder, runWindow},
+                  updateOneArticle);
+    globals.run.installControl(&run);
+    Ui::MainWindow& form = windows.mainWindow().form();
+    form.单选框先后独立->setChecked(true);
+    form.编辑框循环间隔->setText("0");
+    Prompts& shownPrompts = prompts();
+    setPrompts(nullptr);
+    form.按钮开始更新->click();
+    setPrompts(&shownPrompts);
+    globals.run.installControl(nullptr);
+    LogWindow* logWindow = windows.logWindow();
+    return logWindow && saveShot(*logWindow, folder, "log_window_after_run.png");
 }
 
 // Clicks the button that opens a text dialog and saves the dialog once it has been painted; the dialog is
@@ -259,7 +323,8 @@ int main(int argc, char** argv) {
                            saveBatchToolsShot(*windows, globals, pictures) &&
                            saveEngineWindowShots(*windows, globals, pictures) &&
                            saveSchedulerShot(*windows, scheduler, pictures) &&
-                           saveToolWindowShots(windows->mainWindow(), globals.settingsStore, pictures);
+                           saveToolWindowShots(windows->mainWindow(), globals.settingsStore, pictures) &&
+                           saveRunLogShot(*windows, globals, pictures);
         result = saved ? 0 : 1;
         // The way the user ends the program: a plain quit would ask the log window to close, which it
         // refuses.

@@ -5,9 +5,6 @@
 #include "platform/event_pump.h"
 #include "platform/system_actions.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 bool endsWithExe(std::string_view path) {
@@ -59,7 +56,6 @@ void waitInterruptible(int milliseconds, const std::atomic<int>* watchedFlag) {
     constexpr int kStepMilliseconds = 10;
     for (long long counted = 0; counted < milliseconds && !isRaised(watchedFlag);
          counted += kStepMilliseconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMilliseconds));
-        pumpEvents();
+        waitHandlingEvents(kStepMilliseconds);
     }
 }

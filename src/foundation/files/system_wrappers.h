@@ -43,7 +43,8 @@ void leaveLock(const Lock& lock);
 // Dropping the handle lets the thread run on.
 ThreadHandle startThread(std::function<void(int)> routine, int parameter, std::uint64_t* threadId = nullptr);
 
-// Waits in steps of 10 ms, letting the windows process their events after each step, until the milliseconds
-// are counted or the watched flag is non-zero. Whole steps are counted (5 ms waits 10 ms; 0 or less returns
-// at once) and the time spent on events is not. Without a flag the full time is waited.
+// Waits in steps of 10 ms, letting the windows process their events in or after each step (see
+// waitHandlingEvents), until the milliseconds are counted or the watched flag is non-zero. Whole steps are
+// counted (5 ms waits 10 ms; 0 or less returns at once) and the time spent on events after a step is not.
+// Without a flag the full time is waited.
 void waitInterruptible(int milliseconds, const std::atomic<int>* watchedFlag = nullptr);

@@ -22,6 +22,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -183,6 +184,19 @@ bool isQtKeyHeld(int virtualKey) {
     }
 }
 
+// Until the time is up, each event is handled as it arrives. Not a nested event loop: one that ends at once
+// after the application was told to quit would make every wait return early.
+void waitForQtEvents(int milliseconds) {
+    bool due = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&due] { due = true; });
+    timer.start(milliseconds);
+    while (!due)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void runOnQtUiThread(const std::function<void()>& routine) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&routine] { routine(); }, Qt::BlockingQueuedConnection);
@@ -196,6 +210,7 @@ void installQtPlatform() {
     setSystemActions(&actions);
     setPrompts(&qtPrompts);
     installEventPump(processQtEvents);
+    installEventWait(waitForQtEvents);
     installUiThreadRunner(runOnQtUiThread);
     installKeyState(isQtKeyHeld);
 }
