@@ -86,6 +86,8 @@ public:
     // Edit box: its content, line breaks as CR LF. Combo box: its content text. File dialog: its file name.
     virtual std::string text() const { return {}; }
     virtual void setText(std::string_view) {}
+    // Edit box: adds the text at the end of its content, cheaper than setting the whole text again.
+    virtual void appendText(std::string_view) {}
 
     // Check box and radio button. Setting a radio button leaves its exclusive group exactly as asked, also
     // with no button selected.

@@ -11,6 +11,8 @@
 #include "tools/form_controls.h"
 #include "tools/random_groups.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,12 +131,30 @@ void RandomTextGenerator::run(const Job& job) {
         if (stopRequested_)
             break;
     }
+    if (!closed_)
+        showResult(result);
     running_ = false;
     if (closed_)
         return;
-    formControl(controls_, GBK("编辑框结果")).setText(result);
     widgets_.setEnabled(job.otherButton, true);
     widgets_.setCaption(job.button, job.idleCaption);
+}
+
+// Laying out many lines at once would freeze the window, so the box takes the result a run of whole lines at
+// a time, with events processed in between; a stop ends the filling, a close leaves the box as it is.
+void RandomTextGenerator::showResult(const std::string& result) {
+    constexpr std::size_t kPieceBytes = 16 * 1024;
+    Control& box = formControl(controls_, GBK("编辑框结果"));
+    box.setText({});
+    stopRequested_ = false;
+    for (std::size_t start = 0; start < result.size();) {
+        const std::size_t end = std::min(result.find("\r\n", start + kPieceBytes), result.size());
+        box.appendText(std::string_view(result).substr(start, end - start));
+        start = end;
+        pumpEvents();
+        if (stopRequested_)
+            return;
+    }
 }
 
 void RandomTextGenerator::copyResult() {

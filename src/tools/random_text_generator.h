@@ -8,8 +8,8 @@ class SettingsStore;
 class WindowWidgets;
 
 // What the random text generator's controls do, and its options kept in the settings section
-// "随机文本生成器". A job makes its groups on the user-interface thread, processing events between them; its
-// button stops it.
+// "随机文本生成器". A job makes its groups on the user-interface thread, processing events between them, then
+// fills the result box in pieces the same way; its button stops either.
 class RandomTextGenerator {
 public:
     RandomTextGenerator(ControlRegistry& controls, WindowWidgets& widgets, SettingsStore& settings)
@@ -41,6 +41,7 @@ private:
 
     void runOrStop(const Job& job);
     void run(const Job& job);
+    void showResult(const std::string& result);
     std::string text(const std::string& name) const;
     int hanziTable() const;
 

@@ -106,6 +106,11 @@ TEST_F(QtControls, EditBoxTextCrossesAsGbkWithCrLf) {
     EXPECT_EQ(lines.text(), GBK("甲\r\n乙\r\n"));
     ui.编辑框多行内->setPlainText(QStringLiteral("a\nb"));
     EXPECT_EQ(lines.text(), "a\r\nb");
+
+    lines.appendText(GBK("丙\r\n丁"));
+    lines.appendText("\r\ne");
+    EXPECT_EQ(lines.text(), GBK("a\r\nb丙\r\n丁\r\ne"));
+    EXPECT_FALSE(ui.编辑框多行内->document()->isUndoAvailable()) << "as for a text set from code";
 }
 
 TEST_F(QtControls, OwnControlObjectsKeepTheirValues) {
@@ -225,6 +230,7 @@ TEST_F(QtControls, SettingValuesRaisesNoHandler) {
 
     control(GBK("编辑框外")).setText("a");
     control(GBK("编辑框多行外")).setText("a\r\nb");
+    control(GBK("编辑框多行外")).appendText("c");
     control(GBK("选择框外")).setChecked(false);
     control(GBK("单选框乙外")).setChecked(true);
     control(GBK("单选框乙外")).setChecked(false);

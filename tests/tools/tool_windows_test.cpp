@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,6 +291,77 @@ TEST_F(RandomWindow, ClosingEndsTheJobAndKeepsTheOptions) {
     EXPECT_FALSE(reopened.form().单选框最常用->isChecked());
     EXPECT_EQ(control(reopened, u8"编辑框字数1").text(), "2");
     EXPECT_EQ(control(reopened, u8"编辑框字数2").text(), "5");
+}
+
+// A result many pieces long: every group arrives whole and in its line, none lost or doubled at the joins.
+TEST_F(RandomWindow, ALongResultFillsTheBoxWithEveryGroup) {
+    RandomTextWindow& window = showRandomTextWindow(owner, settings);
+    control(window, u8"编辑框字数1").setText("4");
+    control(window, u8"编辑框字数2").setText("4");
+    control(window, u8"编辑框组数").setText("20000");
+    window.form().按钮生成数母->click();
+    const std::string text = control(window, u8"编辑框结果").text();
+    EXPECT_EQ(text.size(), 20000U * 4 + 19999 * 2);
+    const std::vector<std::string> groups = lines(text);
+    ASSERT_EQ(groups.size(), 20000U);
+    for (const std::string& group : groups)
+        ASSERT_EQ(group.size(), 4U) << group;
+}
+
+// Runs the action once, from the events processed while the result box is being filled.
+class DuringTheFill {
+public:
+    DuringTheFill(RandomTextWindow& window, std::function<void()> action) : action_(std::move(action)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+            if (window.form().编辑框结果->document()->isEmpty())
+                return;
+            timer_.stop();
+            linesShown_ = window.form().编辑框结果->document()->blockCount();
+            action_();
+        });
+        timer_.start(0);
+    }
+
+    // The lines the box showed when the action ran, 0 when it never ran.
+    int linesShown() const { return linesShown_; }
+
+private:
+    QTimer timer_;
+    std::function<void()> action_;
+    int linesShown_ = 0;
+};
+
+TEST_F(RandomWindow, TheJobsButtonStopsTheFilling) {
+    RandomTextWindow& window = showRandomTextWindow(owner, settings);
+    Ui::RandomTextWindow& form = window.form();
+    control(window, u8"编辑框结果").setText("");
+    control(window, u8"编辑框组数").setText("50000");
+    DuringTheFill stop(window, [&] { form.按钮生成数母->click(); });
+    form.按钮生成数母->click();
+    const std::vector<std::string> groups = lines(control(window, u8"编辑框结果").text());
+    ASSERT_GT(stop.linesShown(), 0);
+    EXPECT_EQ(groups.size(), static_cast<std::size_t>(stop.linesShown())) << "no piece after the stop";
+    EXPECT_LT(groups.size(), 50000U);
+    EXPECT_EQ(caption(*form.按钮生成数母), GBK("生成随机数字字母"));
+    EXPECT_TRUE(form.按钮生成汉字->isEnabled());
+}
+
+TEST_F(RandomWindow, ClosingEndsTheFillingAndTouchesNothingMore) {
+    RandomTextWindow& window = showRandomTextWindow(owner, settings);
+    QPointer<RandomTextWindow> alive(&window);
+    Ui::RandomTextWindow& form = window.form();
+    control(window, u8"编辑框结果").setText("");
+    control(window, u8"编辑框组数").setText("50000");
+    DuringTheFill close(window, [&] { window.close(); });
+    form.按钮生成数母->click();
+    ASSERT_FALSE(alive.isNull());
+    ASSERT_GT(close.linesShown(), 0);
+    EXPECT_EQ(lines(control(window, u8"编辑框结果").text()).size(),
+              static_cast<std::size_t>(close.linesShown()));
+    EXPECT_EQ(caption(*form.按钮生成数母), GBK("点我停止生成"));
+    EXPECT_FALSE(form.按钮生成汉字->isEnabled());
+    processDeletions();
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(RandomWindow, CopiesTheResult) {

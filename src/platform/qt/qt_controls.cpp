@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -82,6 +84,17 @@ public:
     void setText(std::string_view text) override {
         const QSignalBlocker blocker(edit_);
         edit_.setPlainText(qtFromGbk(text));
+    }
+    // Kept out of the undo history, as a text set from code is.
+    void appendText(std::string_view text) override {
+        const QSignalBlocker blocker(edit_);
+        QTextDocument& document = *edit_.document();
+        const bool undoing = document.isUndoRedoEnabled();
+        document.setUndoRedoEnabled(false);
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(qtFromGbk(text));
+        document.setUndoRedoEnabled(undoing);
     }
 
 private:
