@@ -480,35 +480,6 @@ TEST(ServiceSettings, ReadFromTheSectionWithDefaultsForWhatItLacks) {
     EXPECT_EQ(read.baiduLexerHost, "aip.baidubce.com");
 }
 
-TEST(ServiceSettings, RewritingOptionsDefaultsAndTheOlderReplaceKey) {
-    SettingsStore store;
-    store.setText("[other]\r\nx=1");
-    const ServiceSettings defaults = readServiceSettings(store);
-    EXPECT_EQ(defaults.smartReplaceKey + defaults.smartRewriteKey + defaults.aiRewriteKey, "");
-    EXPECT_EQ(defaults.aiRewriteVersion, 1);
-    EXPECT_TRUE(defaults.rewriteTitleToo);
-    EXPECT_FALSE(defaults.skipOnRewriteFailure);
-    EXPECT_EQ(defaults.overLimitMode, kKeepOverLimitAsOriginal);
-
-    store.setText(gbk(u8"[外调接口]\r\n编辑框5118智能原创APIKey=old\r\n5118智能改写APIKey=rw\r\n"
-                      u8"飞鸮秘钥=ai\r\n组合框飞鸮伪原创版本=2\r\n选择框同时伪原创标题=假\r\n"
-                      u8"选择框失败跳过更新=真\r\n单选框超出截断=真\r\n"));
-    const ServiceSettings read = readServiceSettings(store);
-    EXPECT_EQ(read.smartReplaceKey, "old") << "the older key stands in for the replace key";
-    EXPECT_EQ(read.smartRewriteKey + read.aiRewriteKey, "rwai");
-    EXPECT_EQ(read.aiRewriteVersion, 3);
-    EXPECT_FALSE(read.rewriteTitleToo);
-    EXPECT_TRUE(read.skipOnRewriteFailure);
-    EXPECT_EQ(read.overLimitMode, kCutOverLimit);
-
-    store.setText(gbk(u8"[外调接口]\r\n编辑框5118智能原创APIKey=old\r\n5118智能换词APIKey=new\r\n"
-                      u8"单选框超出保留=假\r\n组合框飞鸮伪原创版本=99999999999\r\n"));
-    const ServiceSettings newer = readServiceSettings(store);
-    EXPECT_EQ(newer.smartReplaceKey, "new");
-    EXPECT_EQ(newer.overLimitMode, kSendWholeText) << "neither over-limit button selected";
-    EXPECT_GT(newer.aiRewriteVersion, 0) << "a huge stored index does not wrap";
-}
-
 TEST(ServiceHelpers, Md5AndTheUnixTimeWhateverTheTimeZone) {
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");

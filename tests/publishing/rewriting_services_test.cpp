@@ -373,6 +373,9 @@ TEST(RewritingSettings, ReadFromTheSectionWithDefaultsAndTheOlderKey) {
                       u8"单选框超出截断=真\r\n"));
     EXPECT_EQ(readServiceSettings(store).smartReplaceKey, "new");
     EXPECT_EQ(readServiceSettings(store).overLimitMode, kCutOverLimit);
+
+    store.setText(gbk(u8"[外调接口]\r\n组合框飞鸮伪原创版本=99999999999\r\n"));
+    EXPECT_GT(readServiceSettings(store).aiRewriteVersion, 0) << "a huge stored index does not wrap";
 }
 
 } // namespace
