@@ -173,7 +173,7 @@ void writeFailureRecords(const SiteRecord& site, SiteRun& run, const std::string
     std::vector<std::string> made;
     createFolderPath(pagePath, made);
     replaceFailureRecord(pagePath, page);
-    replaceFailureRecord(run.programFolder() + "/" + GBK("更新失败.htm"), page);
+    replaceFailureRecord(postFailureRecordPath(run.programFolder()), page);
     SettingsStore& settings = run.settings();
     const auto hold = settings.holdLock();
     settings.selectSection(GBK("失败信息"));
